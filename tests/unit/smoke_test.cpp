@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "ofApp.h"
+TEST(Smoke, Builds) { ofApp a; EXPECT_TRUE(a.circles.empty()); }
