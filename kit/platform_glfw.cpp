@@ -195,7 +195,7 @@ void closeWindow() {
 
 GLFWwindow* window() { return platform.window; }
 
-void runFrame(ofBaseApp& app) {
+void runFrame(ofBaseApp& app, const std::function<void()>& beforePresent) {
     Context& c = context();
     app.update();
     beginFrame();
@@ -203,6 +203,7 @@ void runFrame(ofBaseApp& app) {
     int fbWidth = 0, fbHeight = 0;
     glfwGetFramebufferSize(platform.window, &fbWidth, &fbHeight);
     gl2::drawFrame(c.frame, fbWidth, fbHeight, c.windowWidth, c.windowHeight);
+    if (beforePresent) beforePresent();
     const timespec beforeSwap = now();
     glfwSwapBuffers(platform.window);
     pace(seconds(now()) - seconds(beforeSwap));

@@ -2,6 +2,7 @@
 // ofSetupOpenGL and ofRunApp are built from these; tests drive them one frame at a time.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class ofBaseApp;
@@ -14,8 +15,10 @@ bool openWindow(int width, int height, bool fullscreen, std::string& whyNot);
 void closeWindow();
 GLFWwindow* window();
 
-// One pass of the loop: update, clear, draw, present, pace, deliver events.
-void runFrame(ofBaseApp& app);
+// One pass of the loop: update, clear, draw, present, pace, deliver events. beforePresent, if
+// given, runs once the frame is drawn and before it is shown, with the frame's pixels still
+// readable from the back buffer.
+void runFrame(ofBaseApp& app, const std::function<void()>& beforePresent = {});
 // Escape, the close control or a termination signal.
 bool loopShouldEnd();
 
