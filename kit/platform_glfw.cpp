@@ -157,7 +157,9 @@ bool openWindow(int width, int height, bool fullscreen, std::string& whyNot) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
-    glfwWindowHint(GLFW_SAMPLES, 4);  // a soft request: granted or not, drawing works
+    // No multisampling: the coverage renderer antialiases edges itself, and a multisampled
+    // framebuffer would only multiply the fill cost (by 2-3x on software rasterizers).
+    glfwWindowHint(GLFW_SAMPLES, 0);
     GLFWmonitor* monitor = fullscreen ? glfwGetPrimaryMonitor() : nullptr;
     platform.window = glfwCreateWindow(width, height, "", monitor, nullptr);
     if (!platform.window) {
@@ -168,7 +170,7 @@ bool openWindow(int width, int height, bool fullscreen, std::string& whyNot) {
     glfwMakeContextCurrent(platform.window);
     glfwSwapInterval(1);
     const char* rendererProblem = nullptr;
-    if (!gl2::init(gl2::Technique::Tessellated, &rendererProblem)) {
+    if (!gl2::init(gl2::Technique::Coverage, &rendererProblem)) {
         whyNot = rendererProblem;
         closeWindow();
         return false;

@@ -1,17 +1,23 @@
 // render_gl2.cpp: the OpenGL 2.1 backend. It draws a DrawList, nothing else: no window, no
-// input, no state of the kit's own beyond its texture and vertex buffer.
+// input, no state of the kit's own beyond its texture, program and vertex storage.
 //
 // Every shape of a frame goes into one vertex list, drawn with one call in list order, so
 // blending and overlap are exactly those of one call per shape. Shapes and text share the
 // font atlas (it holds a white texel). Blending is source-alpha over.
+//
+// Two techniques (render_gl2.h): Coverage, quads whose GLSL 1.20 fragment program computes
+// each pixel's coverage, and Tessellated, fixed-function triangles. A pixel that a shape
+// covers fully gets the same blend from both, to the bit; they differ only on edges.
+#define GL_GLEXT_PROTOTYPES 1
 #include "render_gl2.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
+#include "core/coverage_mesh.h"
 #include "core/font.h"
 #include "core/tessellate.h"
 
@@ -19,10 +25,82 @@ namespace kit::gl2 {
 
 namespace {
 
+const char* const kVertexShader = R"(#version 120
+uniform vec2 u_scale;
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute vec2 a_local;
+attribute vec3 a_shape;
+varying vec4 v_color;
+varying vec2 v_local;
+varying vec3 v_shape;
+void main() {
+    // Window units, origin top-left, y down, as glOrtho(0, w, h, 0) gives.
+    gl_Position = vec4(a_position * u_scale + vec2(-1.0, 1.0), 0.0, 1.0);
+    v_color = a_color;
+    v_local = a_local;
+    v_shape = a_shape;
+}
+)";
+
+// Coverage is the fraction of the pixel inside the shape, estimated from the signed distance
+// of the pixel centre to the shape's edge; a pixel half a unit or more inside is exactly 1.
+const char* const kFragmentShader = R"(#version 120
+uniform sampler2D u_atlas;
+varying vec4 v_color;
+varying vec2 v_local;
+varying vec3 v_shape;
+const float kPi = 3.14159265358979;
+
+// The regular polygon with vertices at angles 2 pi k / sides, as the tessellated fan has it.
+float polygonCoverage(vec2 p, float radius, float sides) {
+    float apothem = radius * cos(kPi / sides);
+    float d2 = dot(p, p);
+    float inner = apothem - 0.5;
+    if (inner > 0.0 && d2 <= inner * inner) return 1.0;
+    float outer = radius + 0.5;
+    if (d2 >= outer * outer) return 0.0;
+    if (d2 == 0.0) return clamp(0.5 + apothem, 0.0, 1.0);
+    float sector = 2.0 * kPi / sides;
+    float k = floor(atan(p.y, p.x) / sector);
+    // The edge under p and its two neighbours decide, so vertices are sharp.
+    float d = -1.0e9;
+    for (int i = -1; i <= 1; ++i) {
+        float mid = (k + float(i) + 0.5) * sector;
+        d = max(d, dot(p, vec2(cos(mid), sin(mid))) - apothem);
+    }
+    return clamp(0.5 - d, 0.0, 1.0);
+}
+
+// A segment one unit wide: the pixel's overlap along it times its overlap across it.
+float lineCoverage(vec2 q, float len) {
+    float along = clamp(min(q.x + 0.5, len) - max(q.x - 0.5, 0.0), 0.0, 1.0);
+    float across = clamp(1.0 - abs(q.y), 0.0, 1.0);
+    return along * across;
+}
+
+void main() {
+    float coverage;
+    if (v_shape.x < 0.5)
+        coverage = polygonCoverage(v_local, v_shape.y, v_shape.z);
+    else if (v_shape.x < 1.5)
+        coverage = lineCoverage(v_local, v_shape.y);
+    else
+        coverage = texture2D(u_atlas, v_local).a;
+    if (coverage <= 0.0) discard;
+    gl_FragColor = vec4(v_color.rgb, v_color.a * coverage);
+}
+)";
+
+enum Attribute : GLuint { kPosition = 0, kColor = 1, kLocal = 2, kShape = 3 };
+
 struct Backend {
-    Technique technique = Technique::Tessellated;
+    Technique technique = Technique::Coverage;
     GLuint atlasTexture = 0;
-    std::vector<Vertex> vertices;
+    GLuint program = 0;
+    GLint scaleUniform = -1;
+    std::vector<Vertex> triangles;
+    CoverageMesh quads;
 };
 Backend backend;
 
@@ -47,23 +125,82 @@ void uploadAtlas() {
                  atlas.alpha.data());
 }
 
+GLuint compile(GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = "";
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::fprintf(stderr, "coverage shader: %s\n", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint buildProgram() {
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    GLuint program = 0;
+    if (vs && fs) {
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glBindAttribLocation(program, kPosition, "a_position");
+        glBindAttribLocation(program, kColor, "a_color");
+        glBindAttribLocation(program, kLocal, "a_local");
+        glBindAttribLocation(program, kShape, "a_shape");
+        glLinkProgram(program);
+        GLint ok = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return program;
+}
+
 void drawTessellated(const DrawList& list) {
-    tessellate(list, backend.vertices);
-    if (backend.vertices.empty()) return;
+    tessellate(list, backend.triangles);
+    if (backend.triangles.empty()) return;
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, backend.atlasTexture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    const Vertex* v = backend.vertices.data();
+    const Vertex* v = backend.triangles.data();
     glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &v->x);
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &v->color);
     glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(backend.vertices.size()));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(backend.triangles.size()));
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void drawCoverage(const DrawList& list, int windowWidth, int windowHeight) {
+    buildCoverageMesh(list, backend.quads);
+    if (backend.quads.indices.empty()) return;
+    glUseProgram(backend.program);
+    glUniform2f(backend.scaleUniform, 2.0f / windowWidth, -2.0f / windowHeight);
+    const CoverageVertex* v = backend.quads.vertices.data();
+    const GLsizei stride = sizeof(CoverageVertex);
+    for (GLuint a : {kPosition, kColor, kLocal, kShape}) glEnableVertexAttribArray(a);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, &v->x);
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, &v->color);
+    glVertexAttribPointer(kLocal, 2, GL_FLOAT, GL_FALSE, stride, &v->localX);
+    glVertexAttribPointer(kShape, 3, GL_FLOAT, GL_FALSE, stride, &v->kind);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(backend.quads.indices.size()), GL_UNSIGNED_INT,
+                   backend.quads.indices.data());
+    for (GLuint a : {kPosition, kColor, kLocal, kShape}) glDisableVertexAttribArray(a);
+    glUseProgram(0);
 }
 
 }  // namespace
@@ -73,15 +210,27 @@ bool init(Technique technique, const char** whyNot) {
         *whyNot = "OpenGL 2.1 or later is needed";
         return false;
     }
-    backend.technique = technique;
     uploadAtlas();
+    backend.program = buildProgram();
+    if (backend.program) {
+        glUseProgram(backend.program);
+        glUniform1i(glGetUniformLocation(backend.program, "u_atlas"), 0);
+        backend.scaleUniform = glGetUniformLocation(backend.program, "u_scale");
+        glUseProgram(0);
+    }
+    setTechnique(technique);
     return true;
 }
 
 void shutdown() {
+    if (backend.program) glDeleteProgram(backend.program);
     if (backend.atlasTexture) glDeleteTextures(1, &backend.atlasTexture);
     backend = Backend{};
 }
+
+Technique technique() { return backend.technique; }
+
+void setTechnique(Technique t) { backend.technique = backend.program ? t : Technique::Tessellated; }
 
 void drawFrame(const DrawList& list, int framebufferWidth, int framebufferHeight, int windowWidth,
                int windowHeight) {
@@ -100,7 +249,12 @@ void drawFrame(const DrawList& list, int framebufferWidth, int framebufferHeight
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    drawTessellated(list);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, backend.atlasTexture);
+    if (backend.technique == Technique::Coverage)
+        drawCoverage(list, windowWidth, windowHeight);
+    else
+        drawTessellated(list);
 }
 
 }  // namespace kit::gl2
