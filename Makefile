@@ -37,6 +37,7 @@ bench:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target sketch_bench
 	tests/with-xvfb.sh ./$(BUILD)/bench/sketch_bench
+	LP_NUM_THREADS=2 tests/with-xvfb.sh ./$(BUILD)/bench/sketch_bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

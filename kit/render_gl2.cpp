@@ -30,10 +30,10 @@ uniform vec2 u_scale;
 attribute vec2 a_position;
 attribute vec4 a_color;
 attribute vec2 a_local;
-attribute vec3 a_shape;
+attribute vec4 a_shape;
 varying vec4 v_color;
 varying vec2 v_local;
-varying vec3 v_shape;
+varying vec4 v_shape;
 void main() {
     // Window units, origin top-left, y down, as glOrtho(0, w, h, 0) gives.
     gl_Position = vec4(a_position * u_scale + vec2(-1.0, 1.0), 0.0, 1.0);
@@ -46,30 +46,34 @@ void main() {
 // Coverage is the fraction of the pixel inside the shape, estimated from the signed distance
 // of the pixel centre to the shape's edge; a pixel half a unit or more inside is exactly 1.
 const char* const kFragmentShader = R"(#version 120
-uniform sampler2D u_atlas;
 varying vec4 v_color;
 varying vec2 v_local;
-varying vec3 v_shape;
-const float kPi = 3.14159265358979;
+varying vec4 v_shape;
 
-// The regular polygon with vertices at angles 2 pi k / sides, as the tessellated fan has it.
-float polygonCoverage(vec2 p, float radius, float sides) {
-    float apothem = radius * cos(kPi / sides);
-    float d2 = dot(p, p);
-    float inner = apothem - 0.5;
-    if (inner > 0.0 && d2 <= inner * inner) return 1.0;
-    float outer = radius + 0.5;
-    if (d2 >= outer * outer) return 0.0;
-    if (d2 == 0.0) return clamp(0.5 + apothem, 0.0, 1.0);
-    float sector = 2.0 * kPi / sides;
-    float k = floor(atan(p.y, p.x) / sector);
-    // The edge under p and its two neighbours decide, so vertices are sharp.
-    float d = -1.0e9;
-    for (int i = -1; i <= 1; ++i) {
-        float mid = (k + float(i) + 0.5) * sector;
-        d = max(d, dot(p, vec2(cos(mid), sin(mid))) - apothem);
-    }
-    return clamp(0.5 - d, 0.0, 1.0);
+// atan(p.y, p.x) within 2e-6 radians: a polynomial, far cheaper than the built-in on
+// software rasterizers, which evaluate every branch of the program for every pixel.
+float angleOf(vec2 p) {
+    vec2 a = abs(p);
+    float t = min(a.x, a.y) / max(max(a.x, a.y), 1.0e-30);
+    float t2 = t * t;
+    float r = t * (0.99997726 + t2 * (-0.33262347 + t2 * (0.19354346 + t2 * (-0.11643287
+              + t2 * (0.05265332 + t2 * -0.01172120)))));
+    if (a.y > a.x) r = 1.57079633 - r;
+    if (p.x < 0.0) r = 3.14159265 - r;
+    return p.y < 0.0 ? -r : r;
+}
+
+// The regular polygon with vertices at angles k * sector, as the tessellated fan has it.
+// Within the wedge of one edge, that edge is the nearest, so its distance decides.
+float polygonCoverage(vec2 p, float radius, float sides, float apothem) {
+    float len = length(p);
+    if (len >= radius + 0.5) return 0.0;
+    float sector = 6.28318531 / sides;
+    float a = (fract(angleOf(p) * (sides / 6.28318531)) - 0.5) * sector;  // from the nearest edge's normal
+    // cos(a) for |a| <= pi / 3, within 4e-5
+    float a2 = a * a;
+    float cosA = 1.0 + a2 * (-0.5 + a2 * (1.0 / 24.0 + a2 * (-1.0 / 720.0)));
+    return clamp(0.5 - (len * cosA - apothem), 0.0, 1.0);
 }
 
 // A segment one unit wide: the pixel's overlap along it times its overlap across it.
@@ -82,11 +86,9 @@ float lineCoverage(vec2 q, float len) {
 void main() {
     float coverage;
     if (v_shape.x < 0.5)
-        coverage = polygonCoverage(v_local, v_shape.y, v_shape.z);
-    else if (v_shape.x < 1.5)
-        coverage = lineCoverage(v_local, v_shape.y);
+        coverage = polygonCoverage(v_local, v_shape.y, v_shape.z, v_shape.w);
     else
-        coverage = texture2D(u_atlas, v_local).a;
+        coverage = lineCoverage(v_local, v_shape.y);
     if (coverage <= 0.0) discard;
     gl_FragColor = vec4(v_color.rgb, v_color.a * coverage);
 }
@@ -196,7 +198,7 @@ void drawCoverage(const DrawList& list, int windowWidth, int windowHeight) {
     glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, &v->x);
     glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, &v->color);
     glVertexAttribPointer(kLocal, 2, GL_FLOAT, GL_FALSE, stride, &v->localX);
-    glVertexAttribPointer(kShape, 3, GL_FLOAT, GL_FALSE, stride, &v->kind);
+    glVertexAttribPointer(kShape, 4, GL_FLOAT, GL_FALSE, stride, &v->kind);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(backend.quads.indices.size()), GL_UNSIGNED_INT,
                    backend.quads.indices.data());
     for (GLuint a : {kPosition, kColor, kLocal, kShape}) glDisableVertexAttribArray(a);
@@ -213,10 +215,7 @@ bool init(Technique technique, const char** whyNot) {
     uploadAtlas();
     backend.program = buildProgram();
     if (backend.program) {
-        glUseProgram(backend.program);
-        glUniform1i(glGetUniformLocation(backend.program, "u_atlas"), 0);
         backend.scaleUniform = glGetUniformLocation(backend.program, "u_scale");
-        glUseProgram(0);
     }
     setTechnique(technique);
     return true;

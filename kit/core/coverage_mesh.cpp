@@ -1,6 +1,7 @@
 #include "core/coverage_mesh.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/font.h"
 
@@ -17,12 +18,19 @@ void quad(CoverageMesh& m, const CoverageVertex (&corners)[4]) {
 }
 
 void disc(const Shape& s, CoverageMesh& m) {
-    const float r = std::fabs(s.x1), e = r + kMargin;
-    const float kind = kCoverageDisc, sides = s.resolution;
-    quad(m, {{s.x0 - e, s.y0 - e, s.color, -e, -e, kind, r, sides, 0},
-             {s.x0 + e, s.y0 - e, s.color, e, -e, kind, r, sides, 0},
-             {s.x0 + e, s.y0 + e, s.color, e, e, kind, r, sides, 0},
-             {s.x0 - e, s.y0 + e, s.color, -e, e, kind, r, sides, 0}});
+    const double r = std::fabs(s.x1), pi = 3.141592653589793;
+    const float sides = s.resolution;
+    const float apothem = static_cast<float>(r * std::cos(pi / s.resolution));
+    // The octagon around the circle one unit larger: corners at e / cos(22.5 degrees).
+    const double corner = (r + kMargin) / std::cos(pi / 8);
+    const uint32_t base = static_cast<uint32_t>(m.vertices.size());
+    for (int k = 0; k < 8; ++k) {
+        const double a = pi / 8 + k * pi / 4;
+        const float lx = static_cast<float>(corner * std::cos(a)), ly = static_cast<float>(corner * std::sin(a));
+        m.vertices.push_back({s.x0 + lx, s.y0 + ly, s.color, lx, ly, float(kCoverageDisc),
+                              static_cast<float>(r), sides, apothem});
+    }
+    for (uint32_t k = 1; k + 1 < 8; ++k) m.indices.insert(m.indices.end(), {base, base + k, base + k + 1});
 }
 
 void line(const Shape& s, CoverageMesh& m) {
@@ -40,14 +48,38 @@ void line(const Shape& s, CoverageMesh& m) {
     quad(m, {at(-kMargin, -w), at(length + kMargin, -w), at(length + kMargin, w), at(-kMargin, w)});
 }
 
+// A glyph's set texels as horizontal runs, one row at a time.
+struct Run {
+    uint8_t row, begin, end;
+};
+
+const std::vector<Run>& glyphRuns(char c) {
+    static const std::vector<std::vector<Run>> runs = [] {
+        std::vector<std::vector<Run>> all(95);
+        for (int g = 0; g < 95; ++g)
+            for (int r = 0; r < kFont.height; ++r)
+                for (int b = 0; b < kFont.width;) {
+                    if (!(kFont.rows[g][r] & (0x80 >> b))) {
+                        ++b;
+                        continue;
+                    }
+                    const int begin = b;
+                    while (b < kFont.width && (kFont.rows[g][r] & (0x80 >> b))) ++b;
+                    all[g].push_back({uint8_t(r), uint8_t(begin), uint8_t(b)});
+                }
+        return all;
+    }();
+    return runs[glyphIndex(c)];
+}
+
+// Each run is a one-unit line through the middle of its row of pixels. The cell is snapped
+// to the pixel grid, so every texel covers exactly one pixel, as nearest sampling gives.
 void glyph(const Shape& s, CoverageMesh& m) {
-    const AtlasRect t = fontAtlas().glyph(s.glyph);
-    const float x1 = s.x0 + kFont.width, y1 = s.y0 + kFont.height;
-    const float kind = kCoverageGlyph;
-    quad(m, {{s.x0, s.y0, s.color, t.u0, t.v0, kind, 0, 0, 0},
-             {x1, s.y0, s.color, t.u1, t.v0, kind, 0, 0, 0},
-             {x1, y1, s.color, t.u1, t.v1, kind, 0, 0, 0},
-             {s.x0, y1, s.color, t.u0, t.v1, kind, 0, 0, 0}});
+    const float left = std::round(s.x0), top = std::round(s.y0);
+    for (const Run& r : glyphRuns(s.glyph)) {
+        const float y = top + r.row + 0.5f;
+        line({ShapeKind::Line, s.color, 0, 0, left + r.begin, y, left + r.end, y}, m);
+    }
 }
 
 }  // namespace

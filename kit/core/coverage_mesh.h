@@ -3,10 +3,13 @@
 // count stays four vertices a shape whatever the circle resolution.
 //
 // Every quad carries the shape in its own local frame:
-//   disc   local = position relative to the centre; shape = (kDisc, radius, sides, 0)
+//   disc   local = position relative to the centre;
+//          shape = (kDisc, radius, sides, radius * cos(pi / sides))
 //   line   local = (distance along, distance across); shape = (kLine, length, 0, 0)
-//   glyph  local = atlas texture coordinates;          shape = (kGlyph, 0, 0, 0)
-// Discs and lines reach one unit beyond their edge so that partly covered pixels are drawn.
+// A glyph becomes one line for each horizontal run of its set texels, so the program needs
+// no texture: on a software rasterizer a texture fetch costs every pixel of the frame.
+// Discs and lines reach one unit beyond their edge so that partly covered pixels are drawn;
+// a disc's outline is an octagon, which wastes fewer pixels than its bounding square.
 #pragma once
 
 #include <cstdint>
@@ -20,14 +23,14 @@ struct CoverageVertex {
     float x, y;
     Rgba8 color;
     float localX, localY;
-    float kind, size, sides, unused;
+    float kind, size, sides, apothem;
 };
 
-enum CoverageKind { kCoverageDisc = 0, kCoverageLine = 1, kCoverageGlyph = 2 };
+enum CoverageKind { kCoverageDisc = 0, kCoverageLine = 1 };
 
 struct CoverageMesh {
     std::vector<CoverageVertex> vertices;
-    std::vector<uint32_t> indices;  // two triangles a quad, in draw-list order
+    std::vector<uint32_t> indices;  // triangles, in draw-list order
 };
 
 void buildCoverageMesh(const DrawList& list, CoverageMesh& out);
