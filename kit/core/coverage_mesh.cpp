@@ -73,9 +73,10 @@ const std::vector<Run>& glyphRuns(char c) {
 }
 
 // Each run is a one-unit line through the middle of its row of pixels. The cell is snapped
-// to the pixel grid, so every texel covers exactly one pixel, as nearest sampling gives.
+// to the pixel grid as a textured quad sampled nearest is: the first pixel whose centre lies
+// on or after the cell's edge.
 void glyph(const Shape& s, CoverageMesh& m) {
-    const float left = std::round(s.x0), top = std::round(s.y0);
+    const float left = std::ceil(s.x0 - 0.5f), top = std::ceil(s.y0 - 0.5f);
     for (const Run& r : glyphRuns(s.glyph)) {
         const float y = top + r.row + 0.5f;
         line({ShapeKind::Line, s.color, 0, 0, left + r.begin, y, left + r.end, y}, m);
