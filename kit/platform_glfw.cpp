@@ -169,6 +169,7 @@ bool openWindow(int width, int height, bool fullscreen, std::string& whyNot) {
     }
     glfwMakeContextCurrent(platform.window);
     glfwSwapInterval(1);
+    glfwSetInputMode(platform.window, GLFW_LOCK_KEY_MODS, GLFW_TRUE);  // caps lock reaches keyCode
     const char* rendererProblem = nullptr;
     if (!gl2::init(gl2::Technique::Coverage, &rendererProblem)) {
         whyNot = rendererProblem;
