@@ -103,7 +103,8 @@ void onDrop(GLFWwindow*, int count, const char** paths) {
 }
 
 double refreshPeriod() {
-    const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
     // Xvfb, among others, reports 0 Hz; 60 is what a real display would most likely give.
     const int hz = mode && mode->refreshRate > 0 ? mode->refreshRate : 60;
     return 1.0 / hz;
