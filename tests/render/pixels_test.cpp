@@ -163,6 +163,7 @@ TEST_P(RendererTest, DiscIsTheHundredSidedPolygonThatSetupAsksFor) {
             pixelAt(cx, cy, radius - 2, 2 * k * kPi / 20, x, y);
             EXPECT_TRUE(pixelNear(f, x, y, kViolet)) << "resolution " << c.resolution << ", vertex " << k;
         }
+        kit::context().app = nullptr;
     }
 }
 
@@ -306,6 +307,7 @@ TEST_F(WindowTest, ResizedWindowKeepsUnitsAndMovesTheEdges) {
             }
         }
         EXPECT_TRUE(turned);
+        kit::context().app = nullptr;  // the next resize must not reach this app once it is gone
     }
 }
 
