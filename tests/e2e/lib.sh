@@ -1,0 +1,139 @@
+# lib.sh: what every end-to-end scenario shares. Sourced by the scenario scripts, which are
+# run as
+#     bash SCRIPT.sh CASE SKETCH PROBE [MORE...]
+# Each scenario gets a private Xvfb, starts the real sketch under it, drives it with xdotool
+# and judges screenshots with the probe. Whatever it started it ends on every way out, by PID.
+set -euo pipefail
+
+[ $# -ge 3 ] || { echo "usage: $0 CASE SKETCH PROBE [MORE...]" >&2; exit 2; }
+CASE=$1
+SKETCH=$2
+PROBE=$3
+shift 3
+MORE=("$@")
+
+# How long any wait may take before it is a failure. Waits end as soon as their condition
+# holds; this only bounds a run that has already gone wrong.
+DEADLINE=${E2E_DEADLINE:-20}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/sketch-e2e.XXXXXX")
+xvfb_pid=
+sketch_pid=
+win=
+
+cleanup() {
+  local status=$?
+  trap - EXIT INT TERM HUP
+  if [ -n "$sketch_pid" ] && kill -0 "$sketch_pid" 2>/dev/null; then
+    kill -KILL "$sketch_pid" 2>/dev/null || true
+    wait "$sketch_pid" 2>/dev/null || true
+  fi
+  if [ -n "$xvfb_pid" ]; then
+    kill -TERM "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+note() { echo "$CASE: $*"; }
+
+# Ends the scenario as failed, with what it knows: the sketch's fate and stderr, and a
+# screenshot next to the test's other output. Call it from the scenario's own shell, not from
+# inside $(...), where it could neither end the scenario nor reap the sketch.
+fail() {
+  echo "FAIL $CASE: $*" >&2
+  if [ -n "$sketch_pid" ] && ! alive; then
+    local status=0
+    wait "$sketch_pid" || status=$?
+    sketch_pid=
+    echo "--- the sketch had ended, status $status" >&2
+  fi
+  if [ -s "$work/sketch.err" ]; then
+    echo "--- sketch stderr:" >&2
+    tail -n 30 "$work/sketch.err" >&2
+  fi
+  if [ -n "$xvfb_pid" ]; then
+    local shot="$PWD/failure-$(basename "$0" .sh)-$CASE.xwd"
+    xwd -root -silent -out "$shot" 2>/dev/null && echo "--- screenshot: $shot" >&2
+  fi
+  exit 1
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+start_xvfb() {
+  # -displayfd: Xvfb picks a free display and writes its number once it accepts clients.
+  Xvfb -displayfd 9 -noreset -screen 0 1280x1024x24 -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  local end=$(($(now_ms) + DEADLINE * 1000))
+  until [ -s "$work/display" ]; do
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; xvfb_pid=; fail "Xvfb did not start"; }
+    [ "$(now_ms)" -lt "$end" ] || fail "Xvfb gave no display within ${DEADLINE} s"
+    sleep 0.02
+  done
+  DISPLAY=":$(head -n 1 "$work/display")"
+  export DISPLAY
+}
+
+# How the sketch is started; scenarios may add VAR=value words. A background job of a script
+# ignores INT and QUIT; a sketch started from a terminal does not, so it gets them back, and
+# a sketch without its own handlers dies of them here too.
+launch=(env)
+if env --default-signal=INT true 2>/dev/null; then
+  launch+=(--default-signal=INT,QUIT)
+fi
+
+start_sketch() {
+  "${launch[@]}" "$SKETCH" </dev/null >"$work/sketch.out" 2>"$work/sketch.err" &
+  sketch_pid=$!
+  win=$("$PROBE" window "$sketch_pid" "$DEADLINE") || fail "the sketch showed no window"
+}
+
+# Waits for the sketch to end and sets exit_status; a process that is still running at the
+# deadline is a failure.
+exit_status=
+wait_exit() {
+  local end=$(($(now_ms) + DEADLINE * 1000)) state
+  # A child that has exited stays a zombie (state Z) until it is waited for.
+  while state=$(sed 's/^.*) //; s/ .*//' "/proc/$sketch_pid/stat" 2>/dev/null) && [ "$state" != Z ]; do
+    [ "$(now_ms)" -lt "$end" ] || fail "the sketch was still running ${DEADLINE} s later"
+    sleep 0.02
+  done
+  exit_status=0
+  wait "$sketch_pid" || exit_status=$?
+  sketch_pid=
+}
+
+alive() { [ -n "$sketch_pid" ] && kill -0 "$sketch_pid" 2>/dev/null; }
+
+# Press and release a mouse button at (x, y) in one xdotool run: xdotool's click waits 100 ms
+# after the release, and that would only delay the screenshot that judges the press.
+press() { xdotool mousemove "$1" "$2" mousedown "$3" mouseup "$3"; }
+
+probe() { "$PROBE" "$@"; }
+
+expect_count() {
+  probe wait-count "$win" "$1" "$DEADLINE" >/dev/null || fail "${2:-expected} $1 circles"
+}
+
+# Presses button ${1:-1} somewhere far from every circle on screen. Followed by expect_count,
+# it also proves that everything sent before it has been handled: input is handled in the
+# order it arrives.
+press_free() {
+  local spot
+  spot=$(probe free-spot "$win") || fail "no place to press away from the circles"
+  # shellcheck disable=SC2086  # "X Y"
+  press $spot "${1:-1}"
+}
+
+# Runs the case named on the command line: the function case_<CASE>.
+run_case() {
+  declare -F "case_$CASE" >/dev/null || { echo "unknown case: $CASE" >&2; exit 2; }
+  "case_$CASE"
+  echo "PASS $CASE"
+}
