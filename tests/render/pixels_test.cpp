@@ -15,6 +15,10 @@
 #include "render_gl2.h"
 #include "window_harness.h"
 
+namespace kit::gl2 {
+void PrintTo(Technique t, std::ostream* os) { *os << (t == Technique::Coverage ? "Coverage" : "Tessellated"); }
+}  // namespace kit::gl2
+
 namespace render {
 namespace {
 

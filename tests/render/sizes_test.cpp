@@ -119,15 +119,18 @@ TEST_F(WindowTest, SurvivesAStreamOfRealResizes) {
         kit::events::mousePressed(x, y, 0);
         m.press(x, y, app.circles.back().speedX, app.circles.back().speedY);
     };
+    int w = 1024, h = 768;  // as asked for; the model does not take it from the kit
     for (int round = 0; round < 400; ++round) {
-        const int w = ofGetWidth(), h = ofGetHeight();
         const unsigned roll = rng() % 100;
         if (roll < 6) {
             const Size s = sizes[rng() % (sizeof sizes / sizeof *sizes)];
             ASSERT_TRUE(resizeWindow(s.w, s.h));
+            w = s.w;
+            h = s.h;
             ++resizes;
         } else if (roll < 9) {
             kit::events::windowResized(0, 0);  // minimised, as far as the kit knows
+            w = h = 0;
             ++resizes;
         }
         // Toward a peak of about 1500 circles by round 200, then back down.
@@ -149,7 +152,7 @@ TEST_F(WindowTest, SurvivesAStreamOfRealResizes) {
             if (zeroDraw) kit::gl2::drawFrame(empty, 0, 0, 0, 0);
             f = readFrame();
         });
-        pairs += m.frame(ofGetWidth(), ofGetHeight());
+        pairs += m.frame(w, h);
         ++frames;
         ASSERT_TRUE(model::sameCircles(app.circles, m)) << "frame " << frames;
         int fbW, fbH;

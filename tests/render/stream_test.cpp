@@ -83,8 +83,9 @@ protected:
     }
     void TearDown() override { kit::context().app = nullptr; }
 
-    int width() const { return kit::context().windowWidth; }
-    int height() const { return kit::context().windowHeight; }
+    // The size last sent: the model follows it on its own, not through the kit.
+    int width() const { return sentWidth; }
+    int height() const { return sentHeight; }
 
     // A press position: mostly inside, often exactly on an edge or just beyond it, sometimes
     // far outside.
@@ -154,6 +155,8 @@ protected:
         Size s = sizes[rng() % (sizeof sizes / sizeof *sizes)];
         if (rng() % 3 == 0) s = {static_cast<int>(rng() % 1500), static_cast<int>(rng() % 1500)};
         kit::events::windowResized(s.w, s.h);
+        sentWidth = s.w;
+        sentHeight = s.h;
         ++figures.resizes;
     }
 
@@ -179,6 +182,7 @@ protected:
     Figures figures;
     kit::CoverageMesh mesh;
     bool anyDrawn = false;
+    int sentWidth = 1024, sentHeight = 768;
 };
 
 // The count rises and falls through these, with thousands at the peak; some are reached
@@ -214,18 +218,30 @@ TEST_F(EventStream, SurvivesALongRandomStreamAndMatchesTheFrameRule) {
         return model::sameCircles(app.circles, m);
     };
     for (const Tide& t : tides) {
-        // Toward the target: a few events a frame, or dozens, or all of it at once.
+        if (t.oneBurst) {
+            // All of it between two frames: thousands of presses or of Backspace releases,
+            // and on the way to none, a quarter as many again that must do nothing.
+            const bool growing = app.circles.size() < t.target;
+            size_t count = growing ? t.target - app.circles.size() : app.circles.size() - t.target;
+            if (t.target == 0) count += count / 4;
+            for (size_t i = 0; i < count; ++i) {
+                ++figures.events;
+                if (growing) {
+                    ASSERT_TRUE(press()) << "event " << figures.events;
+                } else {
+                    backspace();
+                }
+                ASSERT_TRUE(model::sameCircles(app.circles, m)) << "event " << figures.events;
+            }
+            ASSERT_EQ(app.circles.size(), t.target);
+        }
+        // Toward the target: a few events a frame, or dozens, or a third of the way at once.
         while (app.circles.size() != t.target) {
             const bool growing = app.circles.size() < t.target;
             const size_t gap = growing ? t.target - app.circles.size() : app.circles.size() - t.target;
-            const size_t burst = t.oneBurst ? gap : 1 + rng() % (rng() % 4 ? gap / 3 + 8 : 8);
+            const size_t burst = 1 + rng() % (rng() % 4 ? gap / 3 + 8 : 8);
             for (size_t i = 0; i < burst && app.circles.size() != t.target; ++i)
                 ASSERT_TRUE(event(growing)) << "event " << figures.events << ", frame " << figures.frames;
-            if (t.oneBurst && t.target == 0)  // more than there are: the excess must do nothing
-                for (size_t i = 0; i < gap / 4; ++i) {
-                    backspace();
-                    ASSERT_TRUE(model::sameCircles(app.circles, m)) << "excess Backspace " << i;
-                }
             figures.peak = std::max(figures.peak, app.circles.size());
             ASSERT_TRUE(frame()) << "frame " << figures.frames;
         }
