@@ -40,8 +40,7 @@ case_backspace_empty() {
   start_sketch
   probe help-text "$win" "$DEADLINE" >/dev/null || fail "the first frame"
   xdotool key BackSpace BackSpace
-  press 500 400 1
-  probe first-circle "$win" 500 400 150 "$DEADLINE" >/dev/null || fail "a press after Backspace in an empty window"
+  locate 500 400 press 500 400 1 || fail "a press after Backspace in an empty window"
   expect_count 1 "after Backspace with no circles and one press,"
 }
 

@@ -121,6 +121,31 @@ expect_count() {
   probe wait-count "$win" "$1" "$DEADLINE" >/dev/null || fail "${2:-expected} $1 circles"
 }
 
+# Sends a press (the command after X Y) into a window with no circle and checks that the
+# circle it makes started at (X, Y); sets located to the probe's account. When the circle was
+# seen too late to tell, it is taken away with Backspace and the press is made again.
+located=
+locate() {
+  local x=$1 y=$2 try t0 rc
+  shift 2
+  for try in 1 2 3; do
+    t0=$(now_ms)
+    "$@"
+    rc=0
+    located=$(probe first-circle "$win" "$x" "$y" "$DEADLINE") || rc=$?
+    if [ "$rc" -eq 0 ]; then
+      local shot
+      shot=$(awk '/screenshot at/ {print $NF}' <<<"$located")
+      located="$(sed 's/; screenshot at.*//' <<<"$located" | paste -sd ';'), $((shot / 1000000 - t0)) ms from press to screenshot"
+      return 0
+    fi
+    [ "$rc" -eq 4 ] || return 1
+    xdotool key BackSpace
+    expect_count 0 "after an undecided press and Backspace,"
+  done
+  return 1
+}
+
 # Presses button ${1:-1} somewhere far from every circle on screen. Followed by expect_count,
 # it also proves that everything sent before it has been handled: input is handled in the
 # order it arrives.

@@ -2,21 +2,15 @@
 # Mouse presses: each adds one circle, where the pointer was when the button went down.
 source "$(dirname "$0")/lib.sh"
 
-# Milliseconds from the press being sent to the screenshot that showed its circle.
-press_to_shot() { echo $((($(awk '/screenshot at/ {print $NF}' <<<"$1") / 1000000) - $2)); }
-
 case_buttons() {
   start_xvfb
   start_sketch
-  # One button at a time in an empty window, so the first core to appear is the new one.
-  local rows=("1 left 400 300" "2 middle 750 300" "3 right 550 600") row b name x y t0 seen
+  # One button at a time in an empty window, so that the circle on screen is the new one.
+  local rows=("1 left 400 300" "2 middle 750 350" "3 right 550 550") row b name x y
   for row in "${rows[@]}"; do
     read -r b name x y <<<"$row"
-    t0=$(now_ms)
-    press "$x" "$y" "$b"
-    # 200 px: some thirty frames of the fastest drift, and well short of the corner.
-    seen=$(probe first-circle "$win" "$x" "$y" 200 "$DEADLINE") || fail "$name press at ($x, $y)"
-    note "$name press: ${seen%%;*}, $(press_to_shot "$seen" "$t0") ms from press to screenshot"
+    locate "$x" "$y" press "$x" "$y" "$b" || fail "$name press at ($x, $y)"
+    note "$name press: $located"
     expect_count 1 "after one $name press,"
     xdotool key BackSpace
     expect_count 0 "after Backspace,"
@@ -38,13 +32,10 @@ case_first_press() {
   xdotool mousemove 640 480
   start_sketch
   probe help-text "$win" "$DEADLINE" >/dev/null || fail "the first frame"
-  local t0 seen
-  t0=$(now_ms)
-  xdotool mousedown 1 mouseup 1
-  # A circle made at (0, 0) instead is nearer the corner than the pointer for the first
-  # second; 400 px is half the way.
-  seen=$(probe first-circle "$win" 640 480 400 "$DEADLINE") || fail "the first press, made without motion"
-  note "${seen%%;*}, $(press_to_shot "$seen" "$t0") ms from press to screenshot"
+  # Pressed again after Backspace only if the first sighting came too late to judge; the
+  # pointer has still not moved then.
+  locate 640 480 xdotool mousedown 1 mouseup 1 || fail "a press made without motion, at (640, 480)"
+  note "$located"
   expect_count 1 "after the first press,"
 }
 
@@ -53,10 +44,9 @@ case_press_then_move() {
   start_sketch
   # The pointer leaves before the sketch's next frame handles the press: the circle still
   # belongs where the button went down, not where the pointer is when the press is read.
-  xdotool mousemove 250 250 mousedown 1 mousemove 800 550 mouseup 1
-  local seen
-  seen=$(probe first-circle "$win" 250 250 300 "$DEADLINE") || fail "press at (250, 250), then a move to (800, 550)"
-  note "${seen%%;*}"
+  locate 250 250 xdotool mousemove 250 250 mousedown 1 mousemove 800 550 mouseup 1 ||
+    fail "press at (250, 250), then a move to (800, 550)"
+  note "$located"
   expect_count 1 "after one press,"
 }
 

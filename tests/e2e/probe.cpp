@@ -6,14 +6,14 @@
 //   probe help-text WIN SECONDS        wait for the first drawn frame; judge the help text
 //   probe circles WIN                  one screenshot: the circle cores it shows
 //   probe wait-count WIN N SECONDS     wait for an unambiguous screenshot of exactly N cores
-//   probe first-circle WIN X Y R SECONDS  wait for the first core in a window that had none;
-//                                      it must lie within R of (X, Y)
+//   probe first-circle WIN X Y SECONDS  wait for the first circle in a window that had none;
+//                                      it must have started at (X, Y)
 //   probe free-spot WIN                a place far from every circle shown, to press at
 //   probe close WIN                    send WM_PROTOCOLS / WM_DELETE_WINDOW, as a window
 //                                      manager's close control does
 //
 // Status: 0 the condition held, 1 it did not (with the reason on stderr), 2 usage or X error,
-// 3 the window went away.
+// 3 the window went away, 4 undecided (first-circle).
 //
 // Circles move and overlap, so cores are counted only in screenshots where every core-coloured
 // region is a whole disc: two cores that touch, a core half outside the window or bitten by a
@@ -349,33 +349,79 @@ int cmdWaitCount(Window win, size_t want, double timeout) {
     }
 }
 
-// For a window that showed no circle before the press: the first core that is mostly in view
-// decides. Judging only the first keeps a circle made in the wrong place from drifting into
-// the radius later on.
-int cmdFirstCircle(Window win, double x, double y, double r, double timeout) {
+// The one whole core in view, if there is exactly one.
+const Blob* soleCore(const Cores& cores) {
+    const Blob* found = nullptr;
+    for (const Blob& b : cores.blobs) {
+        if (!b.whole) continue;
+        if (found) return nullptr;
+        found = &b;
+    }
+    return found;
+}
+
+// Where a circle started, in a window that showed none before the press, however late the
+// screenshots come: it moves in a straight line at a constant velocity until it first
+// crosses an edge, so its path, seen in two screenshots, extended back must pass through
+// the press, which lies behind the first. A circle made anywhere else moves on another line.
+// Status 4: undecided, because the circle may have met an edge before it was seen.
+int cmdFirstCircle(Window win, double px, double py, double timeout) {
     const auto t0 = Clock::now();
     Image img;
-    Cores last;
-    while (true) {
+    Cores cores;
+    const Blob* b = nullptr;
+    while (!b) {
         if (!grab(win, img)) return 3;
-        last = findCores(img);
-        for (const Blob& b : last.blobs) {
-            if (b.width() < 55 || b.height() < 55) continue;
-            const double d = std::hypot(b.cx - x, b.cy - y);
-            std::printf("core at (%.1f, %.1f), %.1f px from (%.0f, %.0f); screenshot at %lld\n", b.cx, b.cy, d, x, y,
-                        img.takenNs);
-            if (d <= r) return 0;
-            std::fprintf(stderr, "probe: the first core is %.1f px from (%.0f, %.0f), more than %.0f\n", d, x, y, r);
-            printCores(stderr, last);
+        cores = findCores(img);
+        b = soleCore(cores);
+        if (!b && secondsSince(t0) > timeout) {
+            std::fprintf(stderr, "probe: no single whole core appeared in %.0f s; last screenshot:\n", timeout);
+            printCores(stderr, cores);
             return 1;
         }
-        if (secondsSince(t0) > timeout) {
-            std::fprintf(stderr, "probe: no core appeared in %.0f s; last screenshot:\n", timeout);
-            printCores(stderr, last);
-            return 1;
-        }
-        usleep(5000);
+        if (!b) usleep(5000);
     }
+    const double x1 = b->cx, y1 = b->cy;
+    const long long firstSeen = img.takenNs;
+    // The press's distance to the nearest edge: the path is straight until the centre has
+    // gone that far.
+    const double straight = std::min({px, py, img.w - px, img.h - py});
+
+    // Then until it has moved far enough to give a direction, or for a few seconds if it is
+    // one of the rare near-still circles.
+    double x2 = x1, y2 = y1;
+    const auto t1 = Clock::now();
+    while (std::hypot(x2 - x1, y2 - y1) < 30 && secondsSince(t1) < 3) {
+        usleep(5000);
+        if (!grab(win, img)) return 3;
+        cores = findCores(img);
+        if (const Blob* c = soleCore(cores)) x2 = c->cx, y2 = c->cy;
+    }
+    const double seen = std::hypot(x1 - px, y1 - py), moved = std::hypot(x2 - x1, y2 - y1);
+    std::printf("first seen at (%.1f, %.1f), %.1f px from the press; screenshot at %lld\n", x1, y1, seen, firstSeen);
+    if (std::hypot(x2 - px, y2 - py) >= straight - 5) {
+        std::fprintf(stderr,
+                     "probe: undecided: the circle was seen at (%.1f, %.1f), farther from (%.0f, %.0f) than a circle "
+                     "from there goes before it meets an edge: seen late, or made elsewhere\n",
+                     x2, y2, px, py);
+        return 4;
+    }
+    if (moved < 10) {
+        // Barely moving: then it cannot have gone far either, and the press lies in its core.
+        if (std::hypot(x2 - px, y2 - py) <= kCoreRadius) return 0;
+        std::fprintf(stderr, "probe: a near-still core at (%.1f, %.1f), not over (%.0f, %.0f)\n", x2, y2, px, py);
+        return 1;
+    }
+    const double ux = (x2 - x1) / moved, uy = (y2 - y1) / moved;
+    const double behind = (x1 - px) * ux + (y1 - py) * uy;   // how far the press lies back along the path
+    const double aside = std::abs((x1 - px) * uy - (y1 - py) * ux);  // and off it
+    // A centre is found to a fraction of a pixel; extending the path back scales that.
+    const double tolerance = 2 + seen / moved;
+    std::printf("its path passes %.1f px from the press\n", aside);
+    if (aside <= tolerance && behind >= -tolerance) return 0;
+    std::fprintf(stderr, "probe: the circle's path from (%.1f, %.1f) to (%.1f, %.1f) does not come from (%.0f, %.0f)\n",
+                 x1, y1, x2, y2, px, py);
+    return 1;
 }
 
 // A place to press that is far from every circle now shown, so that the new circle neither
@@ -418,7 +464,7 @@ int cmdClose(Window win) {
 [[noreturn]] void usage() {
     std::fprintf(stderr,
                  "usage: probe window PID SECONDS | help-text WIN SECONDS | circles WIN |\n"
-                 "       wait-count WIN N SECONDS | first-circle WIN X Y R SECONDS | free-spot WIN |\n"
+                 "       wait-count WIN N SECONDS | first-circle WIN X Y SECONDS | free-spot WIN |\n"
                  "       close WIN\n");
     std::exit(2);
 }
@@ -449,7 +495,7 @@ int main(int argc, char** argv) {
     else if (cmd == "wait-count")
         rc = cmdWaitCount(win, static_cast<size_t>(num(3)), num(4));
     else if (cmd == "first-circle")
-        rc = cmdFirstCircle(win, num(3), num(4), num(5), num(6));
+        rc = cmdFirstCircle(win, num(3), num(4), num(5));
     else if (cmd == "free-spot")
         rc = cmdFreeSpot(win);
     else if (cmd == "close")
