@@ -10,6 +10,7 @@ CASE=$1
 SKETCH=$2
 PROBE=$3
 shift 3
+# shellcheck disable=SC2034  # for the scenario scripts
 MORE=("$@")
 
 # How long any wait may take before it is a failure. Waits end as soon as their condition
@@ -58,7 +59,8 @@ fail() {
     tail -n 30 "$work/sketch.err" >&2
   fi
   if [ -n "$xvfb_pid" ]; then
-    local shot="$PWD/failure-$(basename "$0" .sh)-$CASE.xwd"
+    local shot
+    shot="$PWD/failure-$(basename "$0" .sh)-$CASE.xwd"
     xwd -root -silent -out "$shot" 2>/dev/null && echo "--- screenshot: $shot" >&2
   fi
   exit 1
@@ -85,6 +87,7 @@ start_xvfb() {
 # a sketch without its own handlers dies of them here too.
 launch=(env)
 if env --default-signal=INT true 2>/dev/null; then
+  # shellcheck disable=SC2054  # one word
   launch+=(--default-signal=INT,QUIT)
 fi
 
@@ -105,6 +108,7 @@ wait_exit() {
     sleep 0.02
   done
   exit_status=0
+  # shellcheck disable=SC2034  # for the scenario scripts
   wait "$sketch_pid" || exit_status=$?
   sketch_pid=
 }
@@ -126,17 +130,18 @@ expect_count() {
 # seen too late to tell, it is taken away with Backspace and the press is made again.
 located=
 locate() {
-  local x=$1 y=$2 try t0 rc
+  local x=$1 y=$2 t0 rc
   shift 2
-  for try in 1 2 3; do
+  for _ in 1 2 3; do
     t0=$(now_ms)
     "$@"
     rc=0
     located=$(probe first-circle "$win" "$x" "$y" "$DEADLINE") || rc=$?
     if [ "$rc" -eq 0 ]; then
-      local shot
-      shot=$(awk '/screenshot at/ {print $NF}' <<<"$located")
-      located="$(sed 's/; screenshot at.*//' <<<"$located" | paste -sd ';'), $((shot / 1000000 - t0)) ms from press to screenshot"
+      local first path
+      first=$(grep '^first seen' <<<"$located")
+      path=$(grep '^its path' <<<"$located" || true)
+      located="${first%%; screenshot at*}${path:+; $path}, $((${first##* } / 1000000 - t0)) ms from press to screenshot"
       return 0
     fi
     [ "$rc" -eq 4 ] || return 1
