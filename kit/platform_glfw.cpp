@@ -30,6 +30,7 @@ struct Platform {
     timespec nextFrame{};
     int buttonsDown = 0;
     int lastButton = 0;
+    double cursorX = 0, cursorY = 0;  // the pointer as of the last event handled
 };
 Platform platform;
 
@@ -58,10 +59,10 @@ void onKey(GLFWwindow*, int key, int, int action, int mods) {
 }
 
 void onMouseButton(GLFWwindow*, int button, int action, int) {
-    // The press lands where the pointer is now: GLFW's cached position stays (0, 0) until the
-    // pointer has moved, and a press needs no motion before it.
-    int x, y;
-    cursor(x, y);
+    // Where the pointer was when the button went down, in event order: asking the server now
+    // would give where it is a frame later. The position is seeded from the server when the
+    // window opens, since GLFW's own stays (0, 0) until the pointer first moves.
+    const int x = toWindowUnit(platform.cursorX), y = toWindowUnit(platform.cursorY);
     const int b = mouseButton(button);
     if (action == GLFW_PRESS) {
         platform.buttonsDown |= 1 << button;
@@ -74,6 +75,8 @@ void onMouseButton(GLFWwindow*, int button, int action, int) {
 }
 
 void onCursorPos(GLFWwindow*, double cx, double cy) {
+    platform.cursorX = cx;
+    platform.cursorY = cy;
     const int x = toWindowUnit(cx), y = toWindowUnit(cy);
     if (platform.buttonsDown)
         events::mouseDragged(x, y, platform.lastButton);
@@ -184,6 +187,7 @@ bool openWindow(int width, int height, bool fullscreen, std::string& whyNot) {
     glfwSetWindowSizeCallback(platform.window, onWindowSize);
     glfwSetDropCallback(platform.window, onDrop);
     glfwGetWindowSize(platform.window, &context().windowWidth, &context().windowHeight);
+    glfwGetCursorPos(platform.window, &platform.cursorX, &platform.cursorY);
     platform.period = refreshPeriod();
     platform.nextFrame = now();
     return true;
