@@ -138,7 +138,8 @@ TEST_F(WindowTest, SurvivesAStreamOfRealResizes) {
         const bool growing = round < 200;
         for (int i = 0; i < burst; ++i) {
             if ((rng() % 10 < 8) == growing) {
-                press(static_cast<int>(rng() % (w + 41)) - 20, static_cast<int>(rng() % (h + 41)) - 20);
+                const int x = static_cast<int>(rng() % (w + 41)) - 20;
+                press(x, static_cast<int>(rng() % (h + 41)) - 20);
             } else {
                 kit::events::keyReleased(OF_KEY_BACKSPACE);
                 m.backspace();

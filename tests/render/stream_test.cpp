@@ -239,7 +239,8 @@ TEST_F(EventStream, SurvivesALongRandomStreamAndMatchesTheFrameRule) {
         while (app.circles.size() != t.target) {
             const bool growing = app.circles.size() < t.target;
             const size_t gap = growing ? t.target - app.circles.size() : app.circles.size() - t.target;
-            const size_t burst = 1 + rng() % (rng() % 4 ? gap / 3 + 8 : 8);
+            const size_t most = rng() % 4 ? gap / 3 + 8 : 8;
+            const size_t burst = 1 + rng() % most;
             for (size_t i = 0; i < burst && app.circles.size() != t.target; ++i)
                 ASSERT_TRUE(event(growing)) << "event " << figures.events << ", frame " << figures.frames;
             figures.peak = std::max(figures.peak, app.circles.size());
