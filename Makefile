@@ -10,7 +10,7 @@ JOBS       ?= $(shell nproc)
 
 BUILD_PACKAGES = cmake g++ make gzip console-setup-linux libglfw3-dev libgl-dev libgl1-mesa-dri
 TEST_PACKAGES  = $(BUILD_PACKAGES) googletest libgtest-dev xvfb xauth xdotool imagemagick \
-                 x11-utils x11-apps libx11-dev procps
+                 x11-utils x11-apps libx11-dev libxtst-dev procps
 BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth
 
 .PHONY: run test bench build clean
