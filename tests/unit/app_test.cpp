@@ -6,15 +6,7 @@
 
 namespace {
 
-class AppTest : public KitTest {
-protected:
-    void SetUp() override {
-        KitTest::SetUp();
-        kit::context().app = &app;
-        app.setup();
-    }
-    ofApp app;
-};
+using AppTest = SketchTest;
 
 // Velocity after a frame is the velocity before it, negated or not.
 void expectVelocity(const MyCircle& c, float speedX, float speedY, bool reversed) {

@@ -49,15 +49,7 @@ void expectDisc(const Shape& s, float x, float y, float radius, Rgba8 colour) {
     EXPECT_EQ(s.resolution, 100);
 }
 
-class FrameTest : public KitTest {
-protected:
-    void SetUp() override {
-        KitTest::SetUp();
-        kit::context().app = &app;
-        app.setup();
-    }
-    ofApp app;
-};
+using FrameTest = SketchTest;
 
 TEST_F(FrameTest, NoCirclesDrawsOnlyTheHelpText) {
     stepFrame(app);

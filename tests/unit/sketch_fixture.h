@@ -21,6 +21,17 @@ protected:
     void TearDown() override { kit::resetContext(); }
 };
 
+// The kit as above with a set-up sketch receiving its events.
+class SketchTest : public KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        kit::context().app = &app;
+        app.setup();
+    }
+    ofApp app;
+};
+
 // One pass of the frame loop as the platform runs it, minus the GL work.
 inline void stepFrame(ofApp& app) {
     app.update();
