@@ -2,12 +2,13 @@
 // input, no state of the kit's own beyond its texture, program and vertex storage.
 //
 // Every shape of a frame goes into one vertex list, drawn with one call in list order, so
-// blending and overlap are exactly those of one call per shape. Shapes and text share the
-// font atlas (it holds a white texel). Blending is source-alpha over.
+// blending and overlap are exactly those of one call per shape. Blending is source-alpha over.
 //
-// Two techniques (render_gl2.h): Coverage, quads whose GLSL 1.20 fragment program computes
-// each pixel's coverage, and Tessellated, fixed-function triangles. A pixel that a shape
-// covers fully gets the same blend from both, to the bit; they differ only on edges.
+// Two techniques (render_gl2.h): Coverage, small polygons whose GLSL 1.20 fragment program
+// computes each pixel's coverage (text as runs of pixels, so it needs no texture), and
+// Tessellated, fixed-function triangles textured from the font atlas, whose white texel
+// serves the shapes. A pixel that a shape covers fully gets the same blend from both, to the
+// bit; they differ only on edges.
 #define GL_GLEXT_PROTOTYPES 1
 #include "render_gl2.h"
 
