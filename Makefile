@@ -17,7 +17,7 @@ BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth
 
 build:
 	@tools/ensure-packages.sh $(BUILD_PACKAGES)
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target sketch
 
 run: build
@@ -25,16 +25,16 @@ run: build
 
 test:
 	@tools/ensure-packages.sh $(TEST_PACKAGES)
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSKETCH_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSKETCH_SANITIZE=ON -DSKETCH_TESTS=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|render|leak'
 
 bench:
 	@tools/ensure-packages.sh $(BENCH_PACKAGES)
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target sketch_bench
 	tests/with-xvfb.sh ./$(BUILD)/bench/sketch_bench
 	LP_NUM_THREADS=2 tests/with-xvfb.sh ./$(BUILD)/bench/sketch_bench
