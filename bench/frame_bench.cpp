@@ -27,15 +27,17 @@
 #include "core/context.h"
 #include "core/coverage_mesh.h"
 #include "core/font.h"
-#include "core/tessellate.h"
-#include "offscreen.h"
 #include "ofApp.h"
+#include "offscreen.h"
 #include "platform_glfw.h"
 #include "render_gl2.h"
+#include "tessellate.h"
+#include "tessellated_gl.h"
 
 namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
+enum { kCoverage, kTessellated, kFillFloor };
 
 double wallMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
@@ -116,16 +118,17 @@ void drawFillFloor(const kit::DrawList& list, double pixels) {
 struct Renderer {
     const char* name;
     offscreen::Target* target;
-    int technique;  // -1: fill floor
+    int technique;  // kCoverage, kTessellated or kFillFloor
     std::vector<Sample> samples;
 };
 
 void drawWith(Renderer& r, const kit::DrawList& list, double pixels) {
     r.target->bind();
-    if (r.technique < 0) {
+    if (r.technique == kFillFloor) {
         drawFillFloor(list, pixels);
+    } else if (r.technique == kTessellated) {
+        reference::drawTessellated(list, kWidth, kHeight, kWidth, kHeight);
     } else {
-        kit::gl2::setTechnique(static_cast<kit::gl2::Technique>(r.technique));
         kit::gl2::drawFrame(list, kWidth, kHeight, kWidth, kHeight);
     }
     r.target->resolve();
@@ -222,7 +225,8 @@ void benchMemory() {
     auto perCircle = [n](size_t bytes) { return double(bytes) / n; };
     std::printf("\n  bytes per circle (n = %d)\n", n);
     std::printf("  held by the sketch      %7.1f  (sizeof(MyCircle) = %zu, list capacity %zu)\n",
-                perCircle(app.circles.capacity() * sizeof(MyCircle)), sizeof(MyCircle), app.circles.capacity());
+                perCircle(app.circles.capacity() * sizeof(MyCircle)), sizeof(MyCircle),
+                app.circles.capacity());
     std::printf("  frame's draw list       %7.1f\n", perCircle(list.shapes.capacity() * sizeof(kit::Shape)));
     std::printf("  coverage vertex data    %7.1f\n",
                 perCircle(mesh.vertices.size() * sizeof(kit::CoverageVertex) + mesh.indices.size() * 4));
@@ -258,10 +262,10 @@ int main(int argc, char** argv) {
     }
     std::printf("multisampled reference: %d samples granted\n", multi.samples());
     std::vector<Renderer> renderers = {
-        {"coverage", &single, int(kit::gl2::Technique::Coverage), {}},
-        {"tessellated", &single, int(kit::gl2::Technique::Tessellated), {}},
-        {"tess-msaa4x", &multi, int(kit::gl2::Technique::Tessellated), {}},
-        {"fill-floor", &single, -1, {}},
+        {"coverage", &single, kCoverage, {}},
+        {"tessellated", &single, kTessellated, {}},
+        {"tess-msaa4x", &multi, kTessellated, {}},
+        {"fill-floor", &single, kFillFloor, {}},
     };
     for (int n : counts) benchFrames(n, budgetMs, renderers);
     benchContactRule();

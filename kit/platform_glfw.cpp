@@ -39,7 +39,15 @@ volatile sig_atomic_t signalArrived = 0;
 
 void onGlfwError(int, const char* description) { lastGlfwError = description ? description : ""; }
 
-void onSignal(int signo) { signalArrived = signo; }
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGABRT};
+
+// The first termination signal asks the loop to end; every one after it, of any of the five
+// kinds, takes the default action, so a second Ctrl-C or a TERM during a slow frame still
+// ends the process. SA_RESETHAND alone would reset only the signal that arrived.
+void onSignal(int signo) {
+    for (int s : kTerminationSignals) signal(s, SIG_DFL);
+    signalArrived = signo;
+}
 
 // Positions reach handlers in whole window units; GLFW's are fractional.
 void cursor(int& x, int& y) {
@@ -175,7 +183,7 @@ bool openWindow(int width, int height, bool fullscreen, std::string& whyNot) {
     glfwSwapInterval(1);
     glfwSetInputMode(platform.window, GLFW_LOCK_KEY_MODS, GLFW_TRUE);  // caps lock reaches keyCode
     const char* rendererProblem = nullptr;
-    if (!gl2::init(gl2::Technique::Coverage, &rendererProblem)) {
+    if (!gl2::init(&rendererProblem)) {
         whyNot = rendererProblem;
         closeWindow();
         return false;
@@ -227,9 +235,11 @@ void setPacing(bool on) { platform.pacing = on; }
 void installSignalHandlers() {
     struct sigaction action {};
     action.sa_handler = onSignal;
+    // The others wait while the handler runs, then meet their default action.
     sigemptyset(&action.sa_mask);
+    for (int signo : kTerminationSignals) sigaddset(&action.sa_mask, signo);
     action.sa_flags = SA_RESETHAND;
-    for (int signo : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGABRT}) sigaction(signo, &action, nullptr);
+    for (int signo : kTerminationSignals) sigaction(signo, &action, nullptr);
 }
 
 int pendingSignal() { return signalArrived; }
@@ -287,8 +297,7 @@ void ofSetupOpenGL(int w, int h, ofWindowMode mode) {
     kit::glfw::installSignalHandlers();
     std::string whyNot;
     if (!kit::glfw::openWindow(w, h, mode == OF_FULLSCREEN, whyNot)) {
-        std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name,
-                     whyNot.c_str());
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, whyNot.c_str());
         std::exit(1);
     }
 }

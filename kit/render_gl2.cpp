@@ -3,12 +3,9 @@
 //
 // Every shape of a frame goes into one vertex list, drawn with one call in list order, so
 // blending and overlap are exactly those of one call per shape. Blending is source-alpha over.
-//
-// Two techniques (render_gl2.h): Coverage, small polygons whose GLSL 1.20 fragment program
-// computes each pixel's coverage (text as runs of pixels, so it needs no texture), and
-// Tessellated, fixed-function triangles textured from the font atlas, whose white texel
-// serves the shapes. A pixel that a shape covers fully gets the same blend from both, to the
-// bit; they differ only on edges.
+// Small polygons carry each shape in its own frame and a GLSL 1.20 fragment program computes
+// each pixel's coverage (text as runs of pixels, so it needs no texture). A pixel that a
+// shape covers fully gets coverage exactly 1, so its blend is the plain blend equation's.
 #define GL_GLEXT_PROTOTYPES 1
 #include "render_gl2.h"
 
@@ -19,8 +16,6 @@
 #include <vector>
 
 #include "core/coverage_mesh.h"
-#include "core/font.h"
-#include "core/tessellate.h"
 
 namespace kit::gl2 {
 
@@ -98,11 +93,8 @@ void main() {
 enum Attribute : GLuint { kPosition = 0, kColor = 1, kLocal = 2, kShape = 3 };
 
 struct Backend {
-    Technique technique = Technique::Coverage;
-    GLuint atlasTexture = 0;
     GLuint program = 0;
     GLint scaleUniform = -1;
-    std::vector<Vertex> triangles;
     CoverageMesh quads;
 };
 Backend backend;
@@ -112,20 +104,6 @@ bool atLeastGl21() {
     int major = 0, minor = 0;
     return version && std::sscanf(version, "%d.%d", &major, &minor) == 2 &&
            (major > 2 || (major == 2 && minor >= 1));
-}
-
-void uploadAtlas() {
-    const FontAtlas& atlas = fontAtlas();
-    glGenTextures(1, &backend.atlasTexture);
-    glBindTexture(GL_TEXTURE_2D, backend.atlasTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Nearest: glyphs stay crisp bitmaps, never smoothed.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, atlas.width, atlas.height, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
-                 atlas.alpha.data());
 }
 
 GLuint compile(GLenum type, const char* source) {
@@ -169,25 +147,6 @@ GLuint buildProgram() {
     return program;
 }
 
-void drawTessellated(const DrawList& list) {
-    tessellate(list, backend.triangles);
-    if (backend.triangles.empty()) return;
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    const Vertex* v = backend.triangles.data();
-    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &v->x);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &v->color);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(backend.triangles.size()));
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisable(GL_TEXTURE_2D);
-}
-
 void drawCoverage(const DrawList& list, int windowWidth, int windowHeight) {
     buildCoverageMesh(list, backend.quads);
     if (backend.quads.indices.empty()) return;
@@ -208,29 +167,24 @@ void drawCoverage(const DrawList& list, int windowWidth, int windowHeight) {
 
 }  // namespace
 
-bool init(Technique technique, const char** whyNot) {
+bool init(const char** whyNot) {
     if (!atLeastGl21()) {
         *whyNot = "OpenGL 2.1 or later is needed";
         return false;
     }
-    uploadAtlas();
     backend.program = buildProgram();
-    if (backend.program) {
-        backend.scaleUniform = glGetUniformLocation(backend.program, "u_scale");
+    if (!backend.program) {
+        *whyNot = "the coverage program did not build";
+        return false;
     }
-    setTechnique(technique);
+    backend.scaleUniform = glGetUniformLocation(backend.program, "u_scale");
     return true;
 }
 
 void shutdown() {
     if (backend.program) glDeleteProgram(backend.program);
-    if (backend.atlasTexture) glDeleteTextures(1, &backend.atlasTexture);
     backend = Backend{};
 }
-
-Technique technique() { return backend.technique; }
-
-void setTechnique(Technique t) { backend.technique = backend.program ? t : Technique::Tessellated; }
 
 void drawFrame(const DrawList& list, int framebufferWidth, int framebufferHeight, int windowWidth,
                int windowHeight) {
@@ -240,21 +194,11 @@ void drawFrame(const DrawList& list, int framebufferWidth, int framebufferHeight
     const Rgba8 bg = list.background;
     glClearColor(bg.r / 255.0f, bg.g / 255.0f, bg.b / 255.0f, bg.a / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, windowWidth, windowHeight, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, backend.atlasTexture);
-    if (backend.technique == Technique::Coverage)
-        drawCoverage(list, windowWidth, windowHeight);
-    else
-        drawTessellated(list);
+    drawCoverage(list, windowWidth, windowHeight);
 }
 
 }  // namespace kit::gl2

@@ -22,9 +22,17 @@ void MyCircle::update() {
 
     x += speedX;
     y += speedY;
-    // Turn back only once the centre is strictly outside; the next step brings it in.
-    if (x < 0 || x > static_cast<float>(ofGetWidth())) speedX = -speedX;
-    if (y < 0 || y > static_cast<float>(ofGetHeight())) speedY = -speedY;
+    // Once the centre is strictly outside, its speed across that edge points back in. Merely
+    // negating it would trap a circle that a shrinking window or a contact left outside,
+    // flipping between two positions beyond the edge for ever.
+    if (x < 0)
+        speedX = std::fabs(speedX);
+    else if (x > static_cast<float>(ofGetWidth()))
+        speedX = -std::fabs(speedX);
+    if (y < 0)
+        speedY = std::fabs(speedY);
+    else if (y > static_cast<float>(ofGetHeight()))
+        speedY = -std::fabs(speedY);
 }
 
 void MyCircle::draw() {

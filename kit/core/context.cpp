@@ -77,7 +77,8 @@ void ofDrawBitmapString(const std::string& text, float x, float y) {
             top += f.height;
             continue;
         }
-        if (ch != ' ') c.frame.shapes.push_back({kit::ShapeKind::Glyph, c.style.color, 0, ch, penX, top, 0, 0});
+        if (ch != ' ')
+            c.frame.shapes.push_back({kit::ShapeKind::Glyph, c.style.color, 0, ch, penX, top, 0, 0});
         penX += f.width;
     }
 }

@@ -26,7 +26,8 @@ void disc(const Shape& s, CoverageMesh& m) {
     const uint32_t base = static_cast<uint32_t>(m.vertices.size());
     for (int k = 0; k < 8; ++k) {
         const double a = pi / 8 + k * pi / 4;
-        const float lx = static_cast<float>(corner * std::cos(a)), ly = static_cast<float>(corner * std::sin(a));
+        const float lx = static_cast<float>(corner * std::cos(a)),
+                    ly = static_cast<float>(corner * std::sin(a));
         m.vertices.push_back({s.x0 + lx, s.y0 + ly, s.color, lx, ly, float(kCoverageDisc),
                               static_cast<float>(r), sides, apothem});
     }
@@ -38,12 +39,19 @@ void line(const Shape& s, CoverageMesh& m) {
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length == 0) return;
     const float ux = dx / length, uy = dy / length;  // along
-    const float nx = -uy, ny = ux;                    // across
+    const float nx = -uy, ny = ux;                   // across
     const float w = 0.5f + kMargin;
     const float kind = kCoverageLine;
     auto at = [&](float along, float across) {
-        return CoverageVertex{s.x0 + ux * along + nx * across, s.y0 + uy * along + ny * across,
-                              s.color, along, across, kind, length, 0, 0};
+        return CoverageVertex{s.x0 + ux * along + nx * across,
+                              s.y0 + uy * along + ny * across,
+                              s.color,
+                              along,
+                              across,
+                              kind,
+                              length,
+                              0,
+                              0};
     };
     quad(m, {at(-kMargin, -w), at(length + kMargin, -w), at(length + kMargin, w), at(-kMargin, w)});
 }

@@ -39,8 +39,14 @@ bool parsePsf1(const std::vector<uint8_t>& d, Font& f) {
         bool inSequence = false;
         for (; at + 1 < d.size(); at += 2) {
             const uint16_t u = d[at] | d[at + 1] << 8;
-            if (u == 0xFFFF) { at += 2; break; }
-            if (u == 0xFFFE) { inSequence = true; continue; }
+            if (u == 0xFFFF) {
+                at += 2;
+                break;
+            }
+            if (u == 0xFFFE) {
+                inSequence = true;
+                continue;
+            }
             if (!inSequence) f.glyphOfCodepoint.emplace(u, g);
         }
     }
@@ -77,8 +83,15 @@ bool parsePsf2(const std::vector<uint8_t>& d, Font& f) {
     for (unsigned g = 0; g < f.glyphCount && at < d.size(); ++g) {
         bool inSequence = false;
         while (at < d.size()) {
-            if (d[at] == 0xFF) { ++at; break; }
-            if (d[at] == 0xFE) { ++at; inSequence = true; continue; }
+            if (d[at] == 0xFF) {
+                ++at;
+                break;
+            }
+            if (d[at] == 0xFE) {
+                ++at;
+                inSequence = true;
+                continue;
+            }
             uint32_t cp;
             if (!decodeUtf8(d, at, cp)) return false;
             if (!inSequence) f.glyphOfCodepoint.emplace(cp, g);
@@ -102,8 +115,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (font.width != 8 || font.bytesPerGlyph != font.height || font.height > 32) {
-        std::fprintf(stderr, "%s: need a font 8 pixels wide, got %ux%u\n", argv[1], font.width,
-                     font.height);
+        std::fprintf(stderr, "%s: need a font 8 pixels wide, got %ux%u\n", argv[1], font.width, font.height);
         return 1;
     }
     std::vector<std::vector<uint8_t>> rows;
@@ -124,8 +136,7 @@ int main(int argc, char** argv) {
     std::ofstream out(argv[2]);
     out << "// Generated at build time from " << argv[1] << "; do not edit.\n"
         << "#include \"core/font.h\"\n\nnamespace kit {\n\n"
-        << "const FontFace kFont = {" << font.width << ", " << font.height << ", " << ascent
-        << ", {\n";
+        << "const FontFace kFont = {" << font.width << ", " << font.height << ", " << ascent << ", {\n";
     char buf[8];
     for (size_t i = 0; i < rows.size(); ++i) {
         out << "    {";
@@ -133,8 +144,7 @@ int main(int argc, char** argv) {
             std::snprintf(buf, sizeof buf, "0x%02X", rows[i][r]);
             out << buf << (r + 1 < font.height ? "," : "");
         }
-        out << "},  // '" << (i == 0 ? std::string("space") : std::string(1, char(0x20 + i)))
-            << "'\n";
+        out << "},  // '" << (i == 0 ? std::string("space") : std::string(1, char(0x20 + i))) << "'\n";
     }
     out << "}};\n\n}  // namespace kit\n";
     return out ? 0 : 1;

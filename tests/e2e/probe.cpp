@@ -49,9 +49,7 @@ int onXError(Display*, XErrorEvent* e) {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 long long realtimeNs() {
     timespec t;
@@ -238,7 +236,8 @@ int cmdWindow(long pid, double timeout) {
                 windowGone = false;
                 if (XGetWindowProperty(dpy, kids[i], netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
                                        &count, &after, &data) == Success &&
-                    data && count == 1 && format == 32 && long(*reinterpret_cast<unsigned long*>(data)) == pid &&
+                    data && count == 1 && format == 32 &&
+                    long(*reinterpret_cast<unsigned long*>(data)) == pid &&
                     XGetWindowAttributes(dpy, kids[i], &wa) && !windowGone && wa.map_state == IsViewable) {
                     std::printf("%lu\n", kids[i]);
                     XFree(data);
@@ -306,12 +305,14 @@ int cmdHelpText(Window win, double timeout) {
     // 34 glyphs that are not spaces light some 15 pixels each; antialiased or blurred text
     // would show as grey pixels.
     if (white < 300 || otherInside > white / 10) {
-        std::fprintf(stderr, "probe: the text is not crisp white (%ld white, %ld other)\n", white, otherInside);
+        std::fprintf(stderr, "probe: the text is not crisp white (%ld white, %ld other)\n", white,
+                     otherInside);
         ok = false;
     }
     // 'C' starts the line and 'e' ends it: lit columns near both ends of the box.
     if (minX > bx0 + 3 || maxX < bx1 - 4) {
-        std::fprintf(stderr, "probe: the text spans x %d..%d, not most of %d..%d\n", minX, maxX, bx0, bx1 - 1);
+        std::fprintf(stderr, "probe: the text spans x %d..%d, not most of %d..%d\n", minX, maxX, bx0,
+                     bx1 - 1);
         ok = false;
     }
     return ok ? 0 : 1;
@@ -340,8 +341,10 @@ int cmdWaitCount(Window win, size_t want, double timeout) {
         }
         ambiguous += !last.clear();
         if (secondsSince(t0) > timeout) {
-            std::fprintf(stderr, "probe: no screenshot showed exactly %zu cores in %.0f s (%d taken, %d ambiguous); last:\n",
-                         want, timeout, shots, ambiguous);
+            std::fprintf(
+                stderr,
+                "probe: no screenshot showed exactly %zu cores in %.0f s (%d taken, %d ambiguous); last:\n",
+                want, timeout, shots, ambiguous);
             printCores(stderr, last);
             return 1;
         }
@@ -375,7 +378,8 @@ int cmdFirstCircle(Window win, double px, double py, double timeout) {
         cores = findCores(img);
         b = soleCore(cores);
         if (!b && secondsSince(t0) > timeout) {
-            std::fprintf(stderr, "probe: no single whole core appeared in %.0f s; last screenshot:\n", timeout);
+            std::fprintf(stderr, "probe: no single whole core appeared in %.0f s; last screenshot:\n",
+                         timeout);
             printCores(stderr, cores);
             return 1;
         }
@@ -398,29 +402,34 @@ int cmdFirstCircle(Window win, double px, double py, double timeout) {
         if (const Blob* c = soleCore(cores)) x2 = c->cx, y2 = c->cy;
     }
     const double seen = std::hypot(x1 - px, y1 - py), moved = std::hypot(x2 - x1, y2 - y1);
-    std::printf("first seen at (%.1f, %.1f), %.1f px from the press; screenshot at %lld\n", x1, y1, seen, firstSeen);
+    std::printf("first seen at (%.1f, %.1f), %.1f px from the press; screenshot at %lld\n", x1, y1, seen,
+                firstSeen);
     if (std::hypot(x2 - px, y2 - py) >= straight - 5) {
-        std::fprintf(stderr,
-                     "probe: undecided: the circle was seen at (%.1f, %.1f), farther from (%.0f, %.0f) than a circle "
-                     "from there goes before it meets an edge: seen late, or made elsewhere\n",
-                     x2, y2, px, py);
+        std::fprintf(
+            stderr,
+            "probe: undecided: the circle was seen at (%.1f, %.1f), farther from (%.0f, %.0f) than a circle "
+            "from there goes before it meets an edge: seen late, or made elsewhere\n",
+            x2, y2, px, py);
         return 4;
     }
     if (moved < 10) {
         // Barely moving: then it cannot have gone far either, and the press lies in its core.
         if (std::hypot(x2 - px, y2 - py) <= kCoreRadius) return 0;
-        std::fprintf(stderr, "probe: a near-still core at (%.1f, %.1f), not over (%.0f, %.0f)\n", x2, y2, px, py);
+        std::fprintf(stderr, "probe: a near-still core at (%.1f, %.1f), not over (%.0f, %.0f)\n", x2, y2, px,
+                     py);
         return 1;
     }
     const double ux = (x2 - x1) / moved, uy = (y2 - y1) / moved;
-    const double behind = (x1 - px) * ux + (y1 - py) * uy;   // how far the press lies back along the path
+    const double behind = (x1 - px) * ux + (y1 - py) * uy;  // how far the press lies back along the path
     const double aside = std::abs((x1 - px) * uy - (y1 - py) * ux);  // and off it
     // A centre is found to a fraction of a pixel; extending the path back scales that.
     const double tolerance = 2 + seen / moved;
     std::printf("its path passes %.1f px from the press\n", aside);
     if (aside <= tolerance && behind >= -tolerance) return 0;
-    std::fprintf(stderr, "probe: the circle's path from (%.1f, %.1f) to (%.1f, %.1f) does not come from (%.0f, %.0f)\n",
-                 x1, y1, x2, y2, px, py);
+    std::fprintf(
+        stderr,
+        "probe: the circle's path from (%.1f, %.1f) to (%.1f, %.1f) does not come from (%.0f, %.0f)\n", x1,
+        y1, x2, y2, px, py);
     return 1;
 }
 
@@ -476,7 +485,8 @@ int main(int argc, char** argv) {
     const std::string cmd = argv[1];
     dpy = XOpenDisplay(nullptr);
     if (!dpy) {
-        std::fprintf(stderr, "probe: cannot open display '%s'\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        std::fprintf(stderr, "probe: cannot open display '%s'\n",
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 2;
     }
     XSetErrorHandler(onXError);

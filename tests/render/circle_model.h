@@ -20,10 +20,10 @@
 namespace model {
 
 struct Circle {
-    MyCircle now;            // what it must hold
-    float bornX, bornY;      // where its press put it: its identity, with the speeds' sizes
-    float sizeX, sizeY;      // |speedX|, |speedY| from setup
-    bool updated = false;    // radius is defined from the first update on
+    MyCircle now;          // what it must hold
+    float bornX, bornY;    // where its press put it: its identity, with the speeds' sizes
+    float sizeX, sizeY;    // |speedX|, |speedY| from setup
+    bool updated = false;  // radius is defined from the first update on
 };
 
 class Sketch {
@@ -89,8 +89,15 @@ private:
         c.radius = 35.0f + (70.0f - 35.0f) * ((s - -1.0f) / (1.0f - -1.0f));
         c.x += c.speedX;
         c.y += c.speedY;
-        if (c.x < 0 || c.x > static_cast<float>(width)) c.speedX = -c.speedX;
-        if (c.y < 0 || c.y > static_cast<float>(height)) c.speedY = -c.speedY;
+        // Past an edge the component points back inside, whatever it was.
+        if (c.x < 0)
+            c.speedX = std::fabs(c.speedX);
+        else if (c.x > static_cast<float>(width))
+            c.speedX = -std::fabs(c.speedX);
+        if (c.y < 0)
+            c.speedY = std::fabs(c.speedY);
+        else if (c.y > static_cast<float>(height))
+            c.speedY = -std::fabs(c.speedY);
     }
 };
 
@@ -120,7 +127,8 @@ inline ::testing::AssertionResult sameCircles(const std::vector<MyCircle>& real,
                    << c.now.radius << " phase " << c.now.phase << ": ";
         };
         if (!finiteButRadius(r) || (c.updated && !std::isfinite(r.radius))) return fail() << "not finite";
-        if (std::fabs(r.speedX) != c.sizeX || std::fabs(r.speedY) != c.sizeY) return fail() << "not this circle";
+        if (std::fabs(r.speedX) != c.sizeX || std::fabs(r.speedY) != c.sizeY)
+            return fail() << "not this circle";
         if (r.minRadius != 35 || r.maxRadius != 70) return fail() << "pulse limits changed";
         if (c.updated && !(r.radius >= 35 && r.radius <= 70)) return fail() << "radius outside [35, 70]";
         if (c.updated) {

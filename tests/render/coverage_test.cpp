@@ -12,10 +12,11 @@
 
 #include "core/context.h"
 #include "core/font.h"
-#include "offscreen.h"
 #include "ofApp.h"
+#include "offscreen.h"
 #include "platform_glfw.h"
 #include "render_gl2.h"
+#include "tessellated_gl.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ public:
     void SetUp() override {
         std::string why;
         ASSERT_TRUE(kit::glfw::openWindow(kW, kH, false, why)) << why;
-        ASSERT_EQ(kit::gl2::technique(), kit::gl2::Technique::Coverage) << "the coverage program did not build";
     }
     void TearDown() override { kit::glfw::closeWindow(); }
 };
@@ -37,18 +37,21 @@ using Image = std::vector<uint8_t>;
 
 // Draws at `scale` framebuffer pixels per window unit, then averages each scale x scale
 // block back to one pixel: with 4 samples and scale 2, 16 samples a pixel.
-Image render(const kit::DrawList& list, kit::gl2::Technique technique, int samples, int scale = 1) {
+enum class Technique { Coverage, Tessellated };
+
+Image render(const kit::DrawList& list, Technique technique, int samples, int scale = 1) {
     offscreen::Target target(kW * scale, kH * scale, samples);
     EXPECT_TRUE(target.ok());
     if (samples) {
         EXPECT_GE(target.samples(), samples);
     }
-    kit::gl2::setTechnique(technique);
     target.bind();
-    kit::gl2::drawFrame(list, kW * scale, kH * scale, kW, kH);
+    if (technique == Technique::Coverage)
+        kit::gl2::drawFrame(list, kW * scale, kH * scale, kW, kH);
+    else
+        reference::drawTessellated(list, kW * scale, kH * scale, kW, kH);
     target.unbind();
     const Image big = target.read();
-    kit::gl2::setTechnique(kit::gl2::Technique::Coverage);
     if (scale == 1) return big;
     Image pixels(size_t(kW) * kH * 4);
     for (int y = 0; y < kH; ++y)
@@ -56,7 +59,8 @@ Image render(const kit::DrawList& list, kit::gl2::Technique technique, int sampl
             for (int ch = 0; ch < 4; ++ch) {
                 int sum = 0;
                 for (int j = 0; j < scale; ++j)
-                    for (int i = 0; i < scale; ++i) sum += big[(size_t(y * scale + j) * kW * scale + x * scale + i) * 4 + ch];
+                    for (int i = 0; i < scale; ++i)
+                        sum += big[(size_t(y * scale + j) * kW * scale + x * scale + i) * 4 + ch];
                 pixels[(size_t(y) * kW + x) * 4 + ch] = uint8_t((sum + scale * scale / 2) / (scale * scale));
             }
     return pixels;
@@ -90,8 +94,10 @@ std::vector<bool> edgeMask(const kit::DrawList& list) {
     for (const kit::Shape& s : list.shapes) {
         if (s.kind == kit::ShapeKind::Glyph) continue;
         const bool disc = s.kind == kit::ShapeKind::Disc;
-        const double x0 = disc ? s.x0 - s.x1 : std::min(s.x0, s.x1), x1 = disc ? s.x0 + s.x1 : std::max(s.x0, s.x1);
-        const double y0 = disc ? s.y0 - s.x1 : std::min(s.y0, s.y1), y1 = disc ? s.y0 + s.x1 : std::max(s.y0, s.y1);
+        const double x0 = disc ? s.x0 - s.x1 : std::min(s.x0, s.x1),
+                     x1 = disc ? s.x0 + s.x1 : std::max(s.x0, s.x1);
+        const double y0 = disc ? s.y0 - s.x1 : std::min(s.y0, s.y1),
+                     y1 = disc ? s.y0 + s.x1 : std::max(s.y0, s.y1);
         for (int y = std::max(0, int(y0) - 2); y <= std::min(kH - 1, int(y1) + 2); ++y)
             for (int x = std::max(0, int(x0) - 2); x <= std::min(kW - 1, int(x1) + 2); ++x) {
                 const double d = disc ? discDistance(s, x + 0.5, y + 0.5) : lineDistance(s, x + 0.5, y + 0.5);
@@ -120,8 +126,8 @@ Comparison compare(const Image& coverage, const Image& tessellated, const Image&
             if (!std::equal(a, a + 3, t) || !std::equal(a, a + 3, m)) {
                 if (c.interiorDiffering++ == 0) {
                     char buf[160];
-                    std::snprintf(buf, sizeof buf, "(%zu, %zu): coverage %d,%d,%d tessellated %d,%d,%d", i % kW,
-                                  i / kW, a[0], a[1], a[2], t[0], t[1], t[2]);
+                    std::snprintf(buf, sizeof buf, "(%zu, %zu): coverage %d,%d,%d tessellated %d,%d,%d",
+                                  i % kW, i / kW, a[0], a[1], a[2], t[0], t[1], t[2]);
                     c.firstInteriorDifference = buf;
                 }
             }
@@ -169,22 +175,25 @@ constexpr int kWorstEdgeVs16 = 64;
 constexpr double kMeanEdgeVs16 = 8.0, kMeanEdgeVs4 = 10.0;
 
 Comparison against(const Image& coverage, const kit::DrawList& list, int samples, int scale) {
-    const Image tessellated = render(list, kit::gl2::Technique::Tessellated, 0);
-    const Image reference = render(list, kit::gl2::Technique::Tessellated, samples, scale);
+    const Image tessellated = render(list, Technique::Tessellated, 0);
+    const Image reference = render(list, Technique::Tessellated, samples, scale);
     return compare(coverage, tessellated, reference, edgeMask(list), kWorstEdgeVs16);
 }
 
 TEST(CoverageRenderer, SketchFramesMatchTheReference) {
     for (unsigned seed : {1u, 2u, 3u}) {
         const kit::DrawList list = sketchFrame(seed, 40);
-        const Image coverage = render(list, kit::gl2::Technique::Coverage, 0);
+        const Image coverage = render(list, Technique::Coverage, 0);
         const Comparison fine = against(coverage, list, 4, 2), coarse = against(coverage, list, 4, 1);
-        std::printf("seed %u: %ld interior pixels, %ld edge pixels; edges vs 16 samples worst %d mean %.2f, "
-                    "vs 4x worst %d mean %.2f\n",
-                    seed, fine.interior, fine.edge, fine.worstEdge, fine.meanEdge, coarse.worstEdge, coarse.meanEdge);
+        std::printf(
+            "seed %u: %ld interior pixels, %ld edge pixels; edges vs 16 samples worst %d mean %.2f, "
+            "vs 4x worst %d mean %.2f\n",
+            seed, fine.interior, fine.edge, fine.worstEdge, fine.meanEdge, coarse.worstEdge, coarse.meanEdge);
         EXPECT_GT(fine.edge, 10000) << "the frame should be crowded with edges";
-        EXPECT_EQ(fine.interiorDiffering, 0) << "seed " << seed << ", first at " << fine.firstInteriorDifference;
-        EXPECT_EQ(coarse.interiorDiffering, 0) << "seed " << seed << ", first at " << coarse.firstInteriorDifference;
+        EXPECT_EQ(fine.interiorDiffering, 0)
+            << "seed " << seed << ", first at " << fine.firstInteriorDifference;
+        EXPECT_EQ(coarse.interiorDiffering, 0)
+            << "seed " << seed << ", first at " << coarse.firstInteriorDifference;
         EXPECT_EQ(fine.edgeOverTolerance, 0) << "seed " << seed << ", worst " << fine.worstEdge;
         EXPECT_LT(fine.meanEdge, kMeanEdgeVs16) << "seed " << seed;
         EXPECT_LT(coarse.meanEdge, kMeanEdgeVs4) << "seed " << seed;
@@ -193,8 +202,8 @@ TEST(CoverageRenderer, SketchFramesMatchTheReference) {
 
 kit::DrawList oneDisc(int resolution, float radius) {
     kit::DrawList list;
-    list.shapes.push_back({kit::ShapeKind::Disc, {255, 255, 255, 255}, uint16_t(resolution), 0, 512.25f, 384.5f,
-                           radius, 0});
+    list.shapes.push_back(
+        {kit::ShapeKind::Disc, {255, 255, 255, 255}, uint16_t(resolution), 0, 512.25f, 384.5f, radius, 0});
     return list;
 }
 
@@ -204,9 +213,10 @@ TEST(CoverageRenderer, DiscsAreTheirPolygons) {
     const float r = 300;
     for (int sides : {20, 100}) {
         const kit::DrawList list = oneDisc(sides, r);
-        const Image coverage = render(list, kit::gl2::Technique::Coverage, 0);
+        const Image coverage = render(list, Technique::Coverage, 0);
         const Comparison c = against(coverage, list, 4, 2);
-        std::printf("%d sides: %ld edge pixels, worst %d, mean %.2f\n", sides, c.edge, c.worstEdge, c.meanEdge);
+        std::printf("%d sides: %ld edge pixels, worst %d, mean %.2f\n", sides, c.edge, c.worstEdge,
+                    c.meanEdge);
         EXPECT_EQ(c.interiorDiffering, 0) << sides << " sides, first at " << c.firstInteriorDifference;
         EXPECT_EQ(c.edgeOverTolerance, 0) << sides << " sides, worst " << c.worstEdge;
         EXPECT_LT(c.meanEdge, kMeanEdgeVs16) << sides << " sides";
@@ -216,8 +226,10 @@ TEST(CoverageRenderer, DiscsAreTheirPolygons) {
         const double mid = kPi / sides, apothem = r * std::cos(mid);
         const double cx = 512.25, cy = 384.5;
         const double outsidePolygon = apothem + 1.5, insideCircle = r - 1.5;
-        const uint8_t between = redAt(coverage, cx + outsidePolygon * std::cos(mid), cy + outsidePolygon * std::sin(mid));
-        const uint8_t nearRim = redAt(coverage, cx + insideCircle * std::cos(mid), cy + insideCircle * std::sin(mid));
+        const uint8_t between =
+            redAt(coverage, cx + outsidePolygon * std::cos(mid), cy + outsidePolygon * std::sin(mid));
+        const uint8_t nearRim =
+            redAt(coverage, cx + insideCircle * std::cos(mid), cy + insideCircle * std::sin(mid));
         const uint8_t atVertex = redAt(coverage, cx + (r - 1.5), cy);
         EXPECT_EQ(atVertex, 255) << sides << " sides";
         if (sides == 20) {
@@ -236,8 +248,8 @@ TEST(CoverageRenderer, TextIsTheBitmapExactly) {
         ofSetColor(ofColor::white, 200);
         ofDrawBitmapString("~!@#$%^&*()_+{}|:<>?", x, 60);
         const kit::DrawList list = kit::context().frame;
-        const Image coverage = render(list, kit::gl2::Technique::Coverage, 0);
-        const Image tessellated = render(list, kit::gl2::Technique::Tessellated, 0);
+        const Image coverage = render(list, Technique::Coverage, 0);
+        const Image tessellated = render(list, Technique::Tessellated, 0);
         long lit = 0, differing = 0;
         for (size_t i = 0; i < coverage.size(); i += 4) {
             lit += coverage[i] != 0;

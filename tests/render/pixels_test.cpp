@@ -15,14 +15,12 @@
 #include "render_gl2.h"
 #include "window_harness.h"
 
-namespace kit::gl2 {
-void PrintTo(Technique t, std::ostream* os) { *os << (t == Technique::Coverage ? "Coverage" : "Tessellated"); }
-}  // namespace kit::gl2
-
 namespace render {
 namespace {
 
-using kit::gl2::Technique;
+// The renderers the platform can draw the window with.
+enum class Technique { Coverage };
+void PrintTo(Technique, std::ostream* os) { *os << "Coverage"; }
 
 const std::string kHelp = "Click to add, pres 'backspace' to delete";
 constexpr double kPi = 3.14159265358979323846;
@@ -52,7 +50,8 @@ struct HelpText {
                     }
     }
     bool isInk(int x, int y) const {
-        return x >= left && x < right && y >= top && y < bottom && mask[size_t(y - top) * (right - left) + (x - left)];
+        return x >= left && x < right && y >= top && y < bottom &&
+               mask[size_t(y - top) * (right - left) + (x - left)];
     }
 };
 
@@ -72,15 +71,12 @@ struct HelpText {
 
 class RendererTest : public WindowTest, public ::testing::WithParamInterface<Technique> {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        kit::gl2::setTechnique(GetParam());
-        ASSERT_EQ(kit::gl2::technique(), GetParam()) << "this renderer is not available";
-    }
+    void SetUp() override { WindowTest::SetUp(); }
 };
 
 std::string rendererName(const ::testing::TestParamInfo<Technique>& info) {
-    return info.param == Technique::Coverage ? "Coverage" : "Tessellated";
+    (void)info;
+    return "Coverage";
 }
 
 TEST_P(RendererTest, EmptySketchShowsOnlyItsHelpTextInOpaqueWhite) {
@@ -107,8 +103,8 @@ TEST_P(RendererTest, CircleIsCoreInsideVioletRingInsideBlack) {
         const char* what;
     };
     const Probe probes[] = {
-        {0, kCore, "centre"},        {20, kCore, "core"},       {33, kCore, "core, near its rim"},
-        {37, kViolet, "ring, inner"}, {45, kViolet, "ring"},      {52, kViolet, "ring, outer"},
+        {0, kCore, "centre"},         {20, kCore, "core"},          {33, kCore, "core, near its rim"},
+        {37, kViolet, "ring, inner"}, {45, kViolet, "ring"},        {52, kViolet, "ring, outer"},
         {57, kBlack, "just outside"}, {120, kBlack, "far outside"},
     };
     for (const Probe& p : probes)
@@ -162,7 +158,8 @@ TEST_P(RendererTest, DiscIsTheHundredSidedPolygonThatSetupAsksFor) {
             ASSERT_LT(std::hypot(px - cx, py - cy), radius - 1);
             ASSERT_GT(outside(px, py, 20), 1.0);
             ASSERT_LT(outside(px, py, 100), -1.0);
-            EXPECT_TRUE(pixelNear(f, x, y, c.atEdgeMiddles)) << "resolution " << c.resolution << ", edge " << k;
+            EXPECT_TRUE(pixelNear(f, x, y, c.atEdgeMiddles))
+                << "resolution " << c.resolution << ", edge " << k;
             // At the 20-gon's vertices both polygons reach the circle.
             pixelAt(cx, cy, radius - 2, 2 * k * kPi / 20, x, y);
             EXPECT_TRUE(pixelNear(f, x, y, kViolet)) << "resolution " << c.resolution << ", vertex " << k;
@@ -171,8 +168,7 @@ TEST_P(RendererTest, DiscIsTheHundredSidedPolygonThatSetupAsksFor) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, RendererTest, ::testing::Values(Technique::Coverage, Technique::Tessellated),
-                         rendererName);
+INSTANTIATE_TEST_SUITE_P(Renderers, RendererTest, ::testing::Values(Technique::Coverage), rendererName);
 
 // Over a whole pulse the ring reaches exactly as far as the radius of that frame.
 TEST_F(WindowTest, RingFollowsThePulse) {

@@ -37,9 +37,9 @@ TEST_F(WindowTest, ZeroSizedDrawLeavesTheFramebufferAlone) {
     struct Sizes {
         int fbW, fbH, winW, winH;
     };
-    const Sizes zeros[] = {{0, 0, 0, 0},          {0, 0, 1024, 768},      {1024, 768, 0, 0},
-                           {0, 768, 1024, 768},   {1024, 0, 1024, 768},   {1024, 768, 0, 768},
-                           {1024, 768, 1024, 0},  {-1, -1, 1024, 768}};
+    const Sizes zeros[] = {{0, 0, 0, 0},         {0, 0, 1024, 768},    {1024, 768, 0, 0},
+                           {0, 768, 1024, 768},  {1024, 0, 1024, 768}, {1024, 768, 0, 768},
+                           {1024, 768, 1024, 0}, {-1, -1, 1024, 768}};
     Frame before;
     std::vector<Frame> after;
     kit::glfw::runFrame(app, [&] {
@@ -51,8 +51,9 @@ TEST_F(WindowTest, ZeroSizedDrawLeavesTheFramebufferAlone) {
     });
     expectStillCircleAtCentre(before, "the frame itself");
     for (size_t i = 0; i < after.size(); ++i)
-        EXPECT_TRUE(before.rgba == after[i].rgba) << "drawFrame(" << zeros[i].fbW << ", " << zeros[i].fbH << ", "
-                                                  << zeros[i].winW << ", " << zeros[i].winH << ") drew";
+        EXPECT_TRUE(before.rgba == after[i].rgba)
+            << "drawFrame(" << zeros[i].fbW << ", " << zeros[i].fbH << ", " << zeros[i].winW << ", "
+            << zeros[i].winH << ") drew";
     expectStillCircleAtCentre(step(app), "the next frame");
 }
 
@@ -167,8 +168,8 @@ TEST_F(WindowTest, SurvivesAStreamOfRealResizes) {
     expectStillCircleAtCentre(step(app), "after the stream");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(peak, 1000u);
-    std::printf("window stream: %lld frames, %lld resizes, peak %zu circles, %lld pairs checked, %.2f s\n", frames,
-                resizes, peak, pairs, seconds);
+    std::printf("window stream: %lld frames, %lld resizes, peak %zu circles, %lld pairs checked, %.2f s\n",
+                frames, resizes, peak, pairs, seconds);
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ struct Figures {
         }
         const kit::Shape& ring = list.shapes[k++];
         const kit::Shape& core = list.shapes[k++];
-        if (ring.kind != ShapeKind::Disc || ring.color != violet || ring.resolution != 100 || ring.x0 != c.x ||
-            ring.y0 != c.y || ring.x1 != c.radius)
+        if (ring.kind != ShapeKind::Disc || ring.color != violet || ring.resolution != 100 ||
+            ring.x0 != c.x || ring.y0 != c.y || ring.x1 != c.radius)
             return ::testing::AssertionFailure() << "violet disc of circle " << i << " is wrong";
         if (core.kind != ShapeKind::Disc || core.color != white || core.resolution != 100 || core.x0 != c.x ||
             core.y0 != c.y || core.x1 != 35)
@@ -91,7 +91,9 @@ protected:
     // far outside.
     std::pair<int, int> pressPosition() {
         const int w = width(), h = height();
-        auto inside = [&](int extent) { return std::uniform_int_distribution<int>(0, std::max(extent, 0))(rng); };
+        auto inside = [&](int extent) {
+            return std::uniform_int_distribution<int>(0, std::max(extent, 0))(rng);
+        };
         auto edgeOf = [&](int extent) {
             const int choices[] = {0, extent, -1, extent + 1, -5, extent + 5};
             return choices[rng() % 6];
@@ -118,7 +120,8 @@ protected:
                                                  << app.circles.size() - m.circles.size() << " circles";
         const MyCircle& c = app.circles.back();
         if (!(c.speedX >= -5 && c.speedX < 5 && c.speedY >= -5 && c.speedY < 5))
-            return ::testing::AssertionFailure() << "speed " << c.speedX << ", " << c.speedY << " out of range";
+            return ::testing::AssertionFailure()
+                   << "speed " << c.speedX << ", " << c.speedY << " out of range";
         m.press(x, y, c.speedX, c.speedY);
         ++figures.presses;
         return ::testing::AssertionSuccess();
@@ -132,7 +135,8 @@ protected:
 
     // Input the sketch must ignore.
     void noise() {
-        static const int keys[] = {'a', 'Z', ' ', '0', OF_KEY_DEL, OF_KEY_TAB, OF_KEY_RETURN, OF_KEY_ESC, 256 + 290, 256 + 265};
+        static const int keys[] = {'a',        'Z',           ' ',        '0',       OF_KEY_DEL,
+                                   OF_KEY_TAB, OF_KEY_RETURN, OF_KEY_ESC, 256 + 290, 256 + 265};
         const int key = keys[rng() % (sizeof keys / sizeof *keys)];
         const auto [x, y] = pressPosition();
         switch (rng() % 8) {
@@ -151,7 +155,8 @@ protected:
         struct Size {
             int w, h;
         };
-        static const Size sizes[] = {{1024, 768}, {600, 400}, {1, 1}, {0, 0}, {1, 768}, {1024, 1}, {0, 500}, {2560, 1440}};
+        static const Size sizes[] = {{1024, 768}, {600, 400}, {1, 1},   {0, 0},
+                                     {1, 768},    {1024, 1},  {0, 500}, {2560, 1440}};
         Size s = sizes[rng() % (sizeof sizes / sizeof *sizes)];
         if (rng() % 3 == 0) s = {static_cast<int>(rng() % 1500), static_cast<int>(rng() % 1500)};
         kit::events::windowResized(s.w, s.h);
@@ -194,9 +199,9 @@ struct Tide {
 };
 
 TEST_F(EventStream, SurvivesALongRandomStreamAndMatchesTheFrameRule) {
-    const Tide tides[] = {{40, false, 200},  {600, false, 150}, {3000, false, 8}, {2950, false, 4},
-                          {0, true, 30},     {1500, true, 10},  {200, false, 120}, {2500, false, 5},
-                          {100, true, 60},   {0, false, 40}};
+    const Tide tides[] = {{40, false, 200}, {600, false, 150}, {3000, false, 8},  {2950, false, 4},
+                          {0, true, 30},    {1500, true, 10},  {200, false, 120}, {2500, false, 5},
+                          {100, true, 60},  {0, false, 40}};
     const auto start = std::chrono::steady_clock::now();
     auto event = [&](bool growing) -> ::testing::AssertionResult {
         ++figures.events;
@@ -249,7 +254,8 @@ TEST_F(EventStream, SurvivesALongRandomStreamAndMatchesTheFrameRule) {
         // Holding near it: light, balanced input.
         for (int f = 0; f < t.holdFrames; ++f) {
             for (unsigned i = rng() % 4; i > 0; --i)
-                ASSERT_TRUE(event(rng() % 2 == 0)) << "event " << figures.events << ", frame " << figures.frames;
+                ASSERT_TRUE(event(rng() % 2 == 0))
+                    << "event " << figures.events << ", frame " << figures.frames;
             figures.peak = std::max(figures.peak, app.circles.size());
             ASSERT_TRUE(frame()) << "frame " << figures.frames;
         }
@@ -258,10 +264,11 @@ TEST_F(EventStream, SurvivesALongRandomStreamAndMatchesTheFrameRule) {
     EXPECT_GE(figures.peak, 3000u);
     EXPECT_GT(figures.resizes, 10);
     EXPECT_GT(m.contacts, 1000);
-    std::printf("stream: %lld frames, %lld events (%lld presses, %lld deletions, %lld resizes), peak %zu circles, "
-                "%lld pairs checked, %lld contacts, %.2f s\n",
-                figures.frames, figures.events, figures.presses, figures.deletions, figures.resizes, figures.peak,
-                figures.pairs, m.contacts, seconds);
+    std::printf(
+        "stream: %lld frames, %lld events (%lld presses, %lld deletions, %lld resizes), peak %zu circles, "
+        "%lld pairs checked, %lld contacts, %.2f s\n",
+        figures.frames, figures.events, figures.presses, figures.deletions, figures.resizes, figures.peak,
+        figures.pairs, m.contacts, seconds);
 }
 
 }  // namespace

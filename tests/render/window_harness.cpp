@@ -48,15 +48,15 @@ Rgb Frame::at(int x, int y) const {
 
 ::testing::AssertionResult pixelNear(const Frame& f, int x, int y, Rgb expected, int tolerance) {
     if (!f.contains(x, y))
-        return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is outside the " << f.width << "x"
-                                             << f.height << " frame";
+        return ::testing::AssertionFailure()
+               << "(" << x << ", " << y << ") is outside the " << f.width << "x" << f.height << " frame";
     const Rgb p = f.at(x, y);
     if (std::abs(p.r - expected.r) <= tolerance && std::abs(p.g - expected.g) <= tolerance &&
         std::abs(p.b - expected.b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << p.r << ", " << p.g << ", "
-                                         << p.b << "), expected (" << expected.r << ", " << expected.g << ", "
-                                         << expected.b << ") within " << tolerance;
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << ", " << y << ") is (" << p.r << ", " << p.g << ", " << p.b << "), expected ("
+           << expected.r << ", " << expected.g << ", " << expected.b << ") within " << tolerance;
 }
 
 Frame step(ofBaseApp& app) {
@@ -89,9 +89,9 @@ void stepFrames(ofBaseApp& app, int count) {
             return ::testing::AssertionSuccess();
         if (std::chrono::steady_clock::now() > deadline) break;
     }
-    return ::testing::AssertionFailure() << "asked for " << width << "x" << height << ", the kit has "
-                                         << c.windowWidth << "x" << c.windowHeight << " and the framebuffer "
-                                         << fbW << "x" << fbH;
+    return ::testing::AssertionFailure()
+           << "asked for " << width << "x" << height << ", the kit has " << c.windowWidth << "x"
+           << c.windowHeight << " and the framebuffer " << fbW << "x" << fbH;
 }
 
 void startApp(ofBaseApp& app, uint32_t seed) {
@@ -111,10 +111,7 @@ MyCircle& addStillCircle(ofApp& app, float x, float y) {
     return c;
 }
 
-void WindowTest::SetUp() {
-    ASSERT_TRUE(resizeWindow(kWidth, kHeight));
-    kit::gl2::setTechnique(kit::gl2::Technique::Coverage);
-}
+void WindowTest::SetUp() { ASSERT_TRUE(resizeWindow(kWidth, kHeight)); }
 
 void WindowTest::TearDown() { kit::context().app = nullptr; }
 

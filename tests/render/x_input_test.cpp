@@ -45,7 +45,8 @@ protected:
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         int event, error, major, minor;
-        ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor)) << "no XTEST on this server";
+        ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor))
+            << "no XTEST on this server";
         glfwGetWindowPos(kit::glfw::window(), &windowX, &windowY);
     }
     void TearDown() override {
@@ -101,7 +102,8 @@ TEST_F(RealInput, PressesAndDeletionsFasterThanFramesArriveInOrder) {
             tap(XK_BackSpace);
             if (!expected.empty()) expected.pop_back();
         } else {
-            const std::pair<int, int> at{40 + static_cast<int>(rng() % 940), 60 + static_cast<int>(rng() % 660)};
+            const std::pair<int, int> at{40 + static_cast<int>(rng() % 940),
+                                         60 + static_cast<int>(rng() % 660)};
             click(at.first, at.second);
             clicks.push_back(at);
             expected.push_back(at);

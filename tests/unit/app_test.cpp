@@ -177,7 +177,7 @@ TEST_F(AppTest, BackspaceReleaseRemovesTheNewestCircle) {
 TEST_F(AppTest, OtherKeysChangeNothing) {
     kit::events::mousePressed(100, 100, OF_MOUSE_BUTTON_LEFT);
     kit::events::mousePressed(200, 200, OF_MOUSE_BUTTON_LEFT);
-    const int keys[] = {OF_KEY_DEL, OF_KEY_RETURN, OF_KEY_TAB, OF_KEY_ESC, 'a', 'B',
+    const int keys[] = {OF_KEY_DEL, OF_KEY_RETURN, OF_KEY_TAB, OF_KEY_ESC, 'a',      'B',
                         ' ',        '~',           126,        128,        256 + 127};
     for (int key : keys) {
         SCOPED_TRACE(testing::Message() << "key " << key);

@@ -132,16 +132,11 @@ struct EdgeCase {
 
 TEST_F(CircleTest, EdgesReverseOnlyWhenStrictlyOutsideAndNeverClamp) {
     const EdgeCase cases[] = {
-        {"lands on left edge", 3, 300, -3, 1, -3, 1},
-        {"lands on right edge", 1021, 300, 3, 1, 3, 1},
-        {"lands on top edge", 500, 2, 1, -2, 1, -2},
-        {"lands on bottom edge", 500, 766, 1, 2, 1, 2},
-        {"crosses left", 2, 300, -3, 1, 3, 1},
-        {"crosses right", 1023, 300, 2, -1, -2, -1},
-        {"crosses top", 500, 1, 1, -2.5f, 1, 2.5f},
-        {"crosses bottom", 500, 767, -1, 4, -1, -4},
-        {"crosses a corner", 1, 767, -2, 2, 2, -2},
-        {"inside", 500, 300, 4.5f, -4.5f, 4.5f, -4.5f},
+        {"lands on left edge", 3, 300, -3, 1, -3, 1}, {"lands on right edge", 1021, 300, 3, 1, 3, 1},
+        {"lands on top edge", 500, 2, 1, -2, 1, -2},  {"lands on bottom edge", 500, 766, 1, 2, 1, 2},
+        {"crosses left", 2, 300, -3, 1, 3, 1},        {"crosses right", 1023, 300, 2, -1, -2, -1},
+        {"crosses top", 500, 1, 1, -2.5f, 1, 2.5f},   {"crosses bottom", 500, 767, -1, 4, -1, -4},
+        {"crosses a corner", 1, 767, -2, 2, 2, -2},   {"inside", 500, 300, 4.5f, -4.5f, 4.5f, -4.5f},
     };
     for (const EdgeCase& e : cases) {
         SCOPED_TRACE(e.name);
@@ -174,16 +169,61 @@ struct ShrinkCase {
     float MyCircle::*speed;
     float start, step;
     int newWidth, newHeight;
-    bool stuck;
+    float want[6];  // the position after each of six updates
 };
 
-TEST_F(CircleTest, CircleLeftOutsideByAShrinkAlternatesOrComesBack) {
+// A circle that a shrinking window leaves outside heads back in and stays on its way in: it
+// is never pushed back out, however far outside or whichever way it was going.
+TEST_F(CircleTest, CircleLeftOutsideByAShrinkComesBackIn) {
     const ShrinkCase cases[] = {
-        {"moving out, barely outside", &MyCircle::x, &MyCircle::speedX, 501, 1, 500, 768, true},
-        {"moving in, more than a step out", &MyCircle::x, &MyCircle::speedX, 510, -4, 500, 768, true},
-        {"moving in, within a step", &MyCircle::x, &MyCircle::speedX, 503, -4, 500, 768, false},
-        {"moving out below the bottom", &MyCircle::y, &MyCircle::speedY, 700, 2, 1024, 600, true},
-        {"moving in from below, within a step", &MyCircle::y, &MyCircle::speedY, 602, -3, 1024, 600, false},
+        {"moving out, barely outside",
+         &MyCircle::x,
+         &MyCircle::speedX,
+         501,
+         1,
+         500,
+         768,
+         {502, 501, 500, 499, 498, 497}},
+        {"moving in, more than a step out",
+         &MyCircle::x,
+         &MyCircle::speedX,
+         510,
+         -4,
+         500,
+         768,
+         {506, 502, 498, 494, 490, 486}},
+        {"moving in, within a step",
+         &MyCircle::x,
+         &MyCircle::speedX,
+         503,
+         -4,
+         500,
+         768,
+         {499, 495, 491, 487, 483, 479}},
+        {"moving out, far outside",
+         &MyCircle::x,
+         &MyCircle::speedX,
+         900,
+         3,
+         500,
+         768,
+         {903, 900, 897, 894, 891, 888}},
+        {"moving out below the bottom",
+         &MyCircle::y,
+         &MyCircle::speedY,
+         700,
+         2,
+         1024,
+         600,
+         {702, 700, 698, 696, 694, 692}},
+        {"moving in from below, within a step",
+         &MyCircle::y,
+         &MyCircle::speedY,
+         602,
+         -3,
+         1024,
+         600,
+         {599, 596, 593, 590, 587, 584}},
     };
     for (const ShrinkCase& e : cases) {
         SCOPED_TRACE(e.name);
@@ -192,12 +232,21 @@ TEST_F(CircleTest, CircleLeftOutsideByAShrinkAlternatesOrComesBack) {
         c.*e.position = e.start;
         c.*e.speed = e.step;
         kit::events::windowResized(e.newWidth, e.newHeight);
-        for (int k = 1; k <= 6; ++k) {
+        for (int k = 0; k < 6; ++k) {
             c.update();
-            const float want = e.stuck ? (k % 2 ? e.start + e.step : e.start) : e.start + k * e.step;
-            ASSERT_EQ(c.*e.position, want) << "update " << k;
+            ASSERT_EQ(c.*e.position, e.want[k]) << "update " << k + 1;
         }
     }
+}
+
+// Outside on the left or top and already heading in: negating would send it back out.
+TEST_F(CircleTest, OutsideAndHeadingInKeepsHeadingIn) {
+    MyCircle c = circleAt(-6, -6, 2, 2.5f);
+    c.update();
+    EXPECT_EQ(c.x, -4.0f);
+    EXPECT_EQ(c.y, -3.5f);
+    EXPECT_EQ(c.speedX, 2.0f);
+    EXPECT_EQ(c.speedY, 2.5f);
 }
 
 TEST_F(CircleTest, PressOnLeftEdgeMovingLeftGoesOutTurnsAndComesBack) {

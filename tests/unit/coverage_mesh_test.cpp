@@ -16,7 +16,9 @@ kit::Shape disc(float x, float y, float r, int sides) {
 kit::Shape line(float x0, float y0, float x1, float y1) {
     return {kit::ShapeKind::Line, {255, 255, 255, 200}, 0, 0, x0, y0, x1, y1};
 }
-kit::Shape glyph(char c, float x, float y) { return {kit::ShapeKind::Glyph, {255, 255, 255, 255}, 0, c, x, y, 0, 0}; }
+kit::Shape glyph(char c, float x, float y) {
+    return {kit::ShapeKind::Glyph, {255, 255, 255, 255}, 0, c, x, y, 0, 0};
+}
 
 kit::CoverageMesh build(std::vector<kit::Shape> shapes) {
     kit::DrawList list;
@@ -57,7 +59,8 @@ TEST(CoverageMesh, LineQuadReachesAUnitBeyondItsEnds) {
         EXPECT_TRUE(std::fabs(v.localX + 1) < 1e-4 || std::fabs(v.localX - 51) < 1e-4) << v.localX;
         EXPECT_NEAR(std::fabs(v.localY), 1.5, 1e-4);
         // The local frame is the line's: along from the first end, across perpendicular.
-        const double along = ((v.x - 10) * 30 + (v.y - 20) * 40) / 50, across = ((v.x - 10) * -40 + (v.y - 20) * 30) / 50;
+        const double along = ((v.x - 10) * 30 + (v.y - 20) * 40) / 50,
+                     across = ((v.x - 10) * -40 + (v.y - 20) * 30) / 50;
         EXPECT_NEAR(along, v.localX, 1e-3);
         EXPECT_NEAR(across, v.localY, 1e-3);
     }
@@ -75,7 +78,8 @@ TEST(CoverageMesh, GlyphRunsRebuildEveryGlyph) {
         ASSERT_EQ(m.vertices.size() % 4, 0u);
         for (size_t q = 0; q < m.vertices.size(); q += 4) {
             const kit::CoverageVertex& start = m.vertices[q];
-            const int begin = int(std::lround(start.x + 1)) - 20, row = int(std::lround(start.y + 1.5 - 0.5)) - 7;
+            const int begin = int(std::lround(start.x + 1)) - 20,
+                      row = int(std::lround(start.y + 1.5 - 0.5)) - 7;
             const int end = begin + int(std::lround(start.size));
             ASSERT_GE(row, 0);
             ASSERT_LT(row, f.height);
@@ -87,19 +91,22 @@ TEST(CoverageMesh, GlyphRunsRebuildEveryGlyph) {
                 rows[row] |= uint8_t(0x80 >> b);
             }
         }
-        for (int r = 0; r < f.height; ++r) EXPECT_EQ(rows[r], f.rows[kit::glyphIndex(c)][r]) << "'" << c << "' row " << r;
+        for (int r = 0; r < f.height; ++r)
+            EXPECT_EQ(rows[r], f.rows[kit::glyphIndex(c)][r]) << "'" << c << "' row " << r;
     }
 }
 
 TEST(CoverageMesh, TrianglesFollowDrawListOrder) {
-    const kit::CoverageMesh m = build({disc(50, 50, 40, 20), line(0, 0, 100, 0), glyph('H', 0, 0), disc(60, 60, 35, 100)});
+    const kit::CoverageMesh m =
+        build({disc(50, 50, 40, 20), line(0, 0, 100, 0), glyph('H', 0, 0), disc(60, 60, 35, 100)});
     uint32_t lowestAllowed = 0, highestSeen = 0;
     for (size_t i = 0; i < m.indices.size(); i += 3) {
         const uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
         ASSERT_LT(std::max({a, b, c}), m.vertices.size());
         const kit::CoverageVertex &va = m.vertices[a], &vb = m.vertices[b], &vc = m.vertices[c];
         EXPECT_TRUE(va.kind == vb.kind && vb.kind == vc.kind) << "a triangle mixes shapes";
-        EXPECT_GE(std::min({a, b, c}), lowestAllowed) << "triangle " << i / 3 << " reaches back to an earlier shape";
+        EXPECT_GE(std::min({a, b, c}), lowestAllowed)
+            << "triangle " << i / 3 << " reaches back to an earlier shape";
         if (std::min({a, b, c}) > highestSeen) lowestAllowed = std::min({a, b, c});
         highestSeen = std::max(highestSeen, std::max({a, b, c}));
     }

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include <gtest/gtest.h>
 #include "core/context.h"
 #include "kit.h"
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -61,11 +61,11 @@ TEST(Map, LinearClampedAndDegenerate) {
         {-1, -1, 1, 35, 70, false, 35},
         {1, -1, 1, 35, 70, false, 70},
         {0, -1, 1, 35, 70, false, 52.5f},
-        {2, 0, 1, 10, 20, false, 30},      // extrapolates without clamp
+        {2, 0, 1, 10, 20, false, 30},  // extrapolates without clamp
         {-1, 0, 1, 10, 20, false, 0},
-        {2, 0, 1, 10, 20, true, 20},       // clamped above
-        {-1, 0, 1, 10, 20, true, 10},      // and below
-        {2, 0, 1, 20, 10, true, 10},       // clamp to a reversed output range
+        {2, 0, 1, 10, 20, true, 20},   // clamped above
+        {-1, 0, 1, 10, 20, true, 10},  // and below
+        {2, 0, 1, 20, 10, true, 10},   // clamp to a reversed output range
         {-1, 0, 1, 20, 10, true, 20},
         {0.25f, 1, 0, 0, 100, false, 75},  // reversed input range
         {5, 3, 3, 7, 9, false, 7},         // empty input range gives outMin
@@ -83,11 +83,7 @@ TEST(Dist, EuclideanInBothOrders) {
     const struct {
         float x1, y1, x2, y2, want;
     } cases[] = {
-        {0, 0, 3, 4, 5},
-        {500, 400, 521, 428, 35},
-        {-2, -3, -2, -3, 0},
-        {-1, 1, 2, -3, 5},
-        {10, 0, 0, 0, 10},
+        {0, 0, 3, 4, 5}, {500, 400, 521, 428, 35}, {-2, -3, -2, -3, 0}, {-1, 1, 2, -3, 5}, {10, 0, 0, 0, 10},
     };
     for (const auto& e : cases) {
         EXPECT_FLOAT_EQ(ofDist(e.x1, e.y1, e.x2, e.y2), e.want);

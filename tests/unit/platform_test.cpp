@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <set>
+#include <string>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -70,9 +71,9 @@ TEST(KeyCode, MapsKeysToTheCodesHandlersReceive) {
 }
 
 TEST(KeyCode, KeysWithoutACharacterMapAboveEveryCharacterAndApart) {
-    const int keys[] = {GLFW_KEY_F1,     GLFW_KEY_F12,        GLFW_KEY_LEFT,      GLFW_KEY_RIGHT,
-                        GLFW_KEY_UP,     GLFW_KEY_DOWN,       GLFW_KEY_HOME,      GLFW_KEY_PAGE_DOWN,
-                        GLFW_KEY_INSERT, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_CAPS_LOCK, GLFW_KEY_MENU,
+    const int keys[] = {GLFW_KEY_F1,      GLFW_KEY_F12,        GLFW_KEY_LEFT,      GLFW_KEY_RIGHT,
+                        GLFW_KEY_UP,      GLFW_KEY_DOWN,       GLFW_KEY_HOME,      GLFW_KEY_PAGE_DOWN,
+                        GLFW_KEY_INSERT,  GLFW_KEY_LEFT_SHIFT, GLFW_KEY_CAPS_LOCK, GLFW_KEY_MENU,
                         GLFW_KEY_WORLD_1, GLFW_KEY_WORLD_2};
     std::set<int> codes;
     for (int key : keys) {
@@ -130,25 +131,37 @@ TEST_F(SignalTest, FirstSignalRaisesTheFlagAndRestoresTheDefault) {
     }
 }
 
-TEST_F(SignalTest, SecondSignalTakesTheDefaultAction) {
-    for (int signo : kTerminationSignals) {
-        SCOPED_TRACE(strsignal(signo));
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            const rlimit noCore{0, 0};  // QUIT and ABRT would otherwise leave a core file
-            setrlimit(RLIMIT_CORE, &noCore);
-            kit::glfw::installSignalHandlers();
-            raise(signo);
-            if (kit::glfw::pendingSignal() != signo) _exit(2);
-            raise(signo);
-            _exit(3);  // survived the second signal
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
-        EXPECT_EQ(WTERMSIG(status), signo);
+TEST_F(SignalTest, FirstSignalRestoresTheDefaultOfAllFive) {
+    for (int first : kTerminationSignals) {
+        SCOPED_TRACE(strsignal(first));
+        kit::glfw::installSignalHandlers();
+        raise(first);
+        for (int other : kTerminationSignals) EXPECT_EQ(disposition(other), SIG_DFL) << strsignal(other);
+        kit::glfw::clearPendingSignal();
     }
+}
+
+// Every ordered pair, the same signal twice included: after the first, the second kills.
+TEST_F(SignalTest, AnySecondSignalTakesTheDefaultAction) {
+    for (int first : kTerminationSignals)
+        for (int second : kTerminationSignals) {
+            SCOPED_TRACE(std::string(strsignal(first)) + " then " + strsignal(second));
+            const pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                const rlimit noCore{0, 0};  // QUIT and ABRT would otherwise leave a core file
+                setrlimit(RLIMIT_CORE, &noCore);
+                kit::glfw::installSignalHandlers();
+                raise(first);
+                if (kit::glfw::pendingSignal() != first) _exit(2);
+                raise(second);
+                _exit(3);  // survived the second signal
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+            EXPECT_EQ(WTERMSIG(status), second);
+        }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/font.h"
-#include "core/tessellate.h"
+#include "tessellate.h"
 
 namespace {
 
@@ -77,8 +77,8 @@ TEST(Tessellate, LineIsAQuadOneUnitWide) {
         float x0, y0, x1, y1;
     } cases[] = {{10, 10, 40, 10}, {10, 10, 10, 60}, {10, 10, 40, 50}, {500, 400, 200, 100}};
     for (const auto& e : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << e.x0 << ", " << e.y0 << ") to (" << e.x1 << ", " << e.y1
-                                        << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "(" << e.x0 << ", " << e.y0 << ") to (" << e.x1 << ", " << e.y1 << ")");
         const std::vector<Vertex> v = tessellate({line(e.x0, e.y0, e.x1, e.y1)});
         ASSERT_EQ(v.size(), 6u);
         const double length = std::hypot(e.x1 - e.x0, e.y1 - e.y0);
@@ -99,7 +99,8 @@ TEST(Tessellate, LineIsAQuadOneUnitWide) {
         // Two triangles that together cover the quad without overlapping.
         auto area = [&](int i) {
             return std::fabs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) -
-                             (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) / 2;
+                             (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) /
+                   2;
         };
         EXPECT_NEAR(area(0) + area(3), length, 1e-4 * length);
         auto inside = [&](int i, double px, double py) {

@@ -1,4 +1,4 @@
-#include "core/tessellate.h"
+#include "tessellate.h"
 
 #include <cmath>
 
@@ -45,8 +45,8 @@ void line(const Shape& s, const FontAtlas& atlas, std::vector<Vertex>& out) {
 void glyph(const Shape& s, const FontAtlas& atlas, std::vector<Vertex>& out) {
     const AtlasRect t = atlas.glyph(s.glyph);
     const float x1 = s.x0 + kFont.width, y1 = s.y0 + kFont.height;
-    quad({s.x0, s.y0, s.color, t.u0, t.v0}, {x1, s.y0, s.color, t.u1, t.v0},
-         {x1, y1, s.color, t.u1, t.v1}, {s.x0, y1, s.color, t.u0, t.v1}, out);
+    quad({s.x0, s.y0, s.color, t.u0, t.v0}, {x1, s.y0, s.color, t.u1, t.v0}, {x1, y1, s.color, t.u1, t.v1},
+         {s.x0, y1, s.color, t.u0, t.v1}, out);
 }
 
 }  // namespace
