@@ -8,9 +8,11 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-BUILD_PACKAGES = cmake g++ make gzip console-setup-linux libglfw3-dev libgl-dev libgl1-mesa-dri
+BUILD_PACKAGES = cmake g++ make gzip console-setup-linux libglfw3-dev libgl-dev libgl1-mesa-dri \
+                 libx11-dev libxext-dev
 TEST_PACKAGES  = $(BUILD_PACKAGES) googletest libgtest-dev xvfb xauth xdotool imagemagick \
-                 x11-utils x11-apps libx11-dev libxtst-dev procps
+                 x11-utils x11-apps libxtst-dev procps openbox x11-xserver-utils \
+                 x11-xkb-utils libxdamage-dev
 BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth
 
 .PHONY: run test bench build clean
