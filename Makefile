@@ -1,21 +1,31 @@
 # make run    build and open the sketch
 # make test   build and run every test tier (unit, render, end to end, sanitizers)
 # make bench  frame cost of the renderers, side by side
+# make web    build the sketch as a web page and serve it on 127.0.0.1 (WEB_PORT, 0 for any free one)
 #
 # Each target first installs the Debian packages it needs, then configures with CMake.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8000
 JOBS       ?= $(shell nproc)
 
 BUILD_PACKAGES = cmake g++ make gzip console-setup-linux libglfw3-dev libgl-dev libgl1-mesa-dri \
-                 libx11-dev libxext-dev
+                 libx11-dev libxext-dev libxrandr-dev
 TEST_PACKAGES  = $(BUILD_PACKAGES) googletest libgtest-dev xvfb xauth xdotool imagemagick \
                  x11-utils x11-apps libxtst-dev procps openbox x11-xserver-utils \
                  x11-xkb-utils libxdamage-dev
 BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth
+# The web page: Emscripten (its JavaScript tools need acorn), and headless Chromium driven
+# from Python for the web tier and its benchmark.
+WEB_PACKAGES   = cmake make gzip console-setup-linux emscripten binaryen nodejs node-acorn \
+                 chromium python3 python3-websocket python3-pil
+# Emscripten's tools find Debian's node modules, and keep the libraries they build in the
+# build folder: Debian's own cache is read-only and incomplete.
+WEB_ENV        = NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE=
 
-.PHONY: run test bench build clean
+.PHONY: run test bench build clean web web-build
 
 build:
 	@tools/ensure-packages.sh $(BUILD_PACKAGES)
@@ -31,6 +41,7 @@ test:
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSKETCH_SANITIZE=ON -DSKETCH_TESTS=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@$(MAKE) --no-print-directory web-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|render|leak'
 
@@ -41,5 +52,13 @@ bench:
 	tests/with-xvfb.sh ./$(BUILD)/bench/sketch_bench
 	LP_NUM_THREADS=2 tests/with-xvfb.sh ./$(BUILD)/bench/sketch_bench
 
+web-build:
+	@tools/ensure-packages.sh $(WEB_PACKAGES)
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web: web-build
+	kit/web/serve.py $(WEB_BUILD)/page $(WEB_PORT)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -1,14 +1,20 @@
 // Frame cost of the renderers, side by side in one run, on the real sketch's frames.
 //
 // For each circle count the sketch is stepped once per frame (seeded, circles spread over
-// the window) and that frame's draw list is drawn by every renderer in turn, rotating the
-// order, each into its own offscreen framebuffer and finished with glFinish:
-//   coverage      the kit's renderer: quads with per-pixel coverage
+// the window). Its update is timed on its own; then every renderer in turn, rotating the
+// order, does the kit's work of that frame: the draw list recorded afresh, then drawn.
+//   cpu           the kit's CPU rasterizer into memory, on a band pool of as many threads as
+//                 this process may run on (so `taskset -c 0,1` makes it 2)
+//   coverage      the kit's GL renderer: quads with per-pixel coverage
 //   tessellated   the reference: fixed-function triangle fans, single-sampled
 //   tess-msaa4x   the reference into a real 4x multisampled framebuffer, resolved
 //   fill-floor    the same number of covered pixels as a few large blended quads: what
-//                 blending alone costs, the floor for any renderer of this frame
-// Then the contact rule's cost per pair and the memory held per circle.
+//                 llvmpipe's blending alone costs, the floor for any GL renderer of the frame
+// GL renderers draw into offscreen framebuffers, finished with glFinish. Once the GL
+// renderers' time budget is spent the CPU renderer goes on alone over the following frames,
+// so that its 95th percentile rests on enough of them.
+// Then the contact rule's cost per pair, the memory held per circle and the allocations of
+// a steady frame.
 //
 // Run under an X server; llvmpipe's thread count comes from LP_NUM_THREADS.
 #define GL_GLEXT_PROTOTYPES 1
@@ -16,17 +22,21 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "core/band_pool.h"
 #include "core/context.h"
 #include "core/coverage_mesh.h"
 #include "core/font.h"
+#include "core/raster.h"
 #include "ofApp.h"
 #include "offscreen.h"
 #include "platform_glfw.h"
@@ -34,17 +44,37 @@
 #include "tessellate.h"
 #include "tessellated_gl.h"
 
+// Every operator new of the process, counted, so that a steady frame can show it makes none.
+namespace {
+std::atomic<long> allocations{0};
+}
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
 namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
-enum { kCoverage, kTessellated, kFillFloor };
+enum Technique { kCpu, kCoverage, kTessellated, kFillFloor };
 
 double wallMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-double cpuMs() {  // the whole process: llvmpipe's rasterizer threads included
+double cpuMs() {  // the whole process: llvmpipe's and the band pool's threads included
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
@@ -55,22 +85,28 @@ struct Sample {
 };
 
 struct Stats {
-    double median, min, max, cpuMedian;
+    double median = 0, p95 = 0, cpuMedian = 0;
+    size_t frames = 0;
 };
 
-Stats summarise(std::vector<Sample> s) {
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    if (p == 50) {
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    const size_t rank = size_t(std::ceil(p / 100 * v.size()));  // nearest rank
+    return v[std::max<size_t>(rank, 1) - 1];
+}
+
+Stats summarise(const std::vector<Sample>& s) {
     std::vector<double> w, c;
     for (const Sample& x : s) {
         w.push_back(x.wall);
         c.push_back(x.cpu);
     }
-    std::sort(w.begin(), w.end());
-    std::sort(c.begin(), c.end());
-    auto median = [](const std::vector<double>& v) {
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    };
-    return {median(w), w.front(), w.back(), median(c)};
+    return {percentile(w, 50), percentile(w, 95), percentile(c, 50), s.size()};
 }
 
 // Pixels the frame's shapes cover, by area.
@@ -115,17 +151,40 @@ void drawFillFloor(const kit::DrawList& list, double pixels) {
     glEnd();
 }
 
+// What the CPU renderer draws into: the image a presenter would hand out.
+struct CpuTarget {
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(kWidth) * kHeight);
+    kit::BandPool pool{kit::coresAvailable()};
+};
+
+// Where presenting the CPU frame to the window joins the frame's cost, once the X11
+// presenter (kit/present_x11.*) is connected to the benchmark; until then it costs nothing.
+void presentCpuFrame(const CpuTarget&) {}
+
+void drawCpuFrame(CpuTarget& cpu, const kit::DrawList& list) {
+    kit::rasterize(list, cpu.pixels.data(), kWidth, kHeight, kWidth, cpu.pool);
+    presentCpuFrame(cpu);
+}
+
 struct Renderer {
     const char* name;
-    offscreen::Target* target;
-    int technique;  // kCoverage, kTessellated or kFillFloor
+    offscreen::Target* target;  // GL renderers only
+    Technique technique;
     std::vector<Sample> samples;
 };
 
-void drawWith(Renderer& r, const kit::DrawList& list, double pixels) {
+// The kit's work for one frame: the draw list recorded, then drawn.
+void drawWith(Renderer& r, ofApp& app, CpuTarget& cpu) {
+    kit::beginFrame();
+    app.draw();
+    const kit::DrawList& list = kit::context().frame;
+    if (r.technique == kCpu) {
+        drawCpuFrame(cpu, list);
+        return;
+    }
     r.target->bind();
     if (r.technique == kFillFloor) {
-        drawFillFloor(list, pixels);
+        drawFillFloor(list, coveredPixels(list));
     } else if (r.technique == kTessellated) {
         reference::drawTessellated(list, kWidth, kHeight, kWidth, kHeight);
     } else {
@@ -133,6 +192,7 @@ void drawWith(Renderer& r, const kit::DrawList& list, double pixels) {
     }
     r.target->resolve();
     r.target->unbind();
+    glFinish();
 }
 
 void addCircles(ofApp& app, int n) {
@@ -142,46 +202,73 @@ void addCircles(ofApp& app, int n) {
     }
 }
 
-void benchFrames(int n, double budgetMs, std::vector<Renderer>& renderers) {
+void startSketch(ofApp& app, unsigned seed, int circles) {
     kit::resetContext();
     kit::context().windowWidth = kWidth;
     kit::context().windowHeight = kHeight;
-    kit::seedRandom(1234 + n);
-    ofApp app;
+    kit::seedRandom(seed);
     kit::context().app = &app;
     app.setup();
-    addCircles(app, n);
-    for (Renderer& r : renderers) r.samples.clear();
+    addCircles(app, circles);
+}
 
+struct Targets {
+    double cpuMedian = 0, cpuP95 = 0, cpuOverFloor = 0, coverageOverCpu = 0, cpuOverCoverage = 0,
+           cpuCpuMs = 0;
+};
+
+Targets benchFrames(int n, double budgetMs, std::vector<Renderer>& renderers, CpuTarget& cpu) {
+    ofApp app;
+    startSketch(app, 1234 + n, n);
+    for (Renderer& r : renderers) r.samples.clear();
+    std::vector<Sample> update;
+    Renderer* cpuRenderer = nullptr;
+    for (Renderer& r : renderers)
+        if (r.technique == kCpu) cpuRenderer = &r;
+
+    const int kGlFrames = 60, kCpuFrames = 200;
     const double start = wallMs();
-    for (int frame = 0;; ++frame) {
+    bool glDone = false;
+    for (int frame = 0; frame <= kCpuFrames; ++frame) {  // frame 0 warms up
+        double w0 = wallMs(), c0 = cpuMs();
         app.update();
-        kit::beginFrame();
-        app.draw();
-        const kit::DrawList& list = kit::context().frame;
-        const double pixels = coveredPixels(list);
+        if (frame > 0) update.push_back({wallMs() - w0, cpuMs() - c0});
         for (size_t k = 0; k < renderers.size(); ++k) {
             Renderer& r = renderers[(k + frame) % renderers.size()];
+            if (glDone && &r != cpuRenderer) continue;
             glFinish();
-            const double w0 = wallMs(), c0 = cpuMs();
-            drawWith(r, list, pixels);
-            glFinish();
-            if (frame > 0) r.samples.push_back({wallMs() - w0, cpuMs() - c0});  // frame 0 warms up
+            w0 = wallMs(), c0 = cpuMs();
+            drawWith(r, app, cpu);
+            if (frame > 0) r.samples.push_back({wallMs() - w0, cpuMs() - c0});
         }
-        const int measured = frame;
-        if (measured >= 60 || (measured >= 5 && wallMs() - start > budgetMs)) break;
+        glDone = glDone || frame >= kGlFrames || (frame >= 5 && wallMs() - start > budgetMs);
+        if (glDone && wallMs() - start > 2 * budgetMs && frame >= 60) break;
     }
     kit::context().app = nullptr;
 
-    const Stats floor = summarise(renderers[3].samples), reference = summarise(renderers[1].samples);
-    std::printf("\n  n = %d circles, %zu frames\n", n, renderers[0].samples.size());
-    std::printf("  %-12s %10s %17s %10s %9s %12s\n", "renderer", "median ms", "min-max ms", "cpu ms",
-                "x floor", "x reference");
+    Stats floor, coverage, cpuStats;
+    for (Renderer& r : renderers) {
+        if (r.technique == kFillFloor) floor = summarise(r.samples);
+        if (r.technique == kCoverage) coverage = summarise(r.samples);
+        if (r.technique == kCpu) cpuStats = summarise(r.samples);
+    }
+    std::printf("\n  n = %d circles\n", n);
+    std::printf("  %-12s %7s %10s %10s %10s %9s %11s\n", "renderer", "frames", "median ms", "p95 ms",
+                "cpu ms", "x floor", "x coverage");
     for (Renderer& r : renderers) {
         const Stats s = summarise(r.samples);
-        std::printf("  %-12s %10.2f %8.2f-%-8.2f %10.2f %9.2f %12.2f\n", r.name, s.median, s.min, s.max,
-                    s.cpuMedian, s.median / floor.median, s.median / reference.median);
+        std::printf("  %-12s %7zu %10.2f %10.2f %10.2f %9.3f %11.3f\n", r.name, s.frames, s.median, s.p95,
+                    s.cpuMedian, s.median / floor.median, s.median / coverage.median);
     }
+    const Stats u = summarise(update);
+    std::printf("  %-12s %7zu %10.2f %10.2f %10.2f   (the sketch's update, beside the frame)\n", "update",
+                u.frames, u.median, u.p95, u.cpuMedian);
+    return {cpuStats.median,
+            cpuStats.p95,
+            cpuStats.median / floor.median,
+            coverage.median / cpuStats.median,
+            cpuStats.median / coverage.median,
+            cpuStats.cpuMedian};
 }
 
 void benchContactRule() {
@@ -206,18 +293,15 @@ void benchContactRule() {
     }
 }
 
-void benchMemory() {
-    kit::resetContext();
-    kit::context().windowWidth = kWidth;
-    kit::context().windowHeight = kHeight;
-    ofApp app;
-    app.setup();
+void benchMemory(CpuTarget& cpu) {
     const int n = 1000;
-    addCircles(app, n);
+    ofApp app;
+    startSketch(app, 7, n);
     app.update();
     kit::beginFrame();
     app.draw();
     const kit::DrawList& list = kit::context().frame;
+    kit::rasterize(list, cpu.pixels.data(), kWidth, kHeight, kWidth, cpu.pool);
     kit::CoverageMesh mesh;
     kit::buildCoverageMesh(list, mesh);
     std::vector<kit::Vertex> triangles;
@@ -228,9 +312,38 @@ void benchMemory() {
                 perCircle(app.circles.capacity() * sizeof(MyCircle)), sizeof(MyCircle),
                 app.circles.capacity());
     std::printf("  frame's draw list       %7.1f\n", perCircle(list.shapes.capacity() * sizeof(kit::Shape)));
+    std::printf("  cpu renderer's storage  %7.1f  (besides the %d x %d image, %zu bytes)\n",
+                perCircle(kit::rasterStorageBytes()), kWidth, kHeight, cpu.pixels.size() * sizeof(uint32_t));
     std::printf("  coverage vertex data    %7.1f\n",
                 perCircle(mesh.vertices.size() * sizeof(kit::CoverageVertex) + mesh.indices.size() * 4));
     std::printf("  tessellated vertex data %7.1f\n", perCircle(triangles.size() * sizeof(kit::Vertex)));
+    kit::context().app = nullptr;
+}
+
+// operator new calls over steady frames of the sketch (circle count unchanged), after a few
+// frames that let every buffer reach its size.
+void benchAllocations(CpuTarget& cpu, offscreen::Target& gl) {
+    const int n = 1000, warm = 3, frames = 100;
+    std::printf("\n  operator new calls per steady frame (n = %d, %d frames)\n", n, frames);
+    for (Technique technique : {kCpu, kCoverage}) {
+        ofApp app;
+        startSketch(app, 11, n);
+        Renderer r{technique == kCpu ? "cpu" : "coverage", &gl, technique, {}};
+        long before = 0;
+        for (int f = 0; f < warm + frames; ++f) {
+            if (f == warm) before = allocations.load();
+            app.update();
+            drawWith(r, app, cpu);
+        }
+        const long made = allocations.load() - before;
+        std::printf("  %-12s %8.2f  (update, draw list and render; %ld in all)\n", r.name,
+                    double(made) / frames, made);
+        kit::context().app = nullptr;
+    }
+}
+
+void report(const char* what, double value, const char* unit, bool met) {
+    std::printf("  %-52s %8.3f %-3s %s\n", what, value, unit, met ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -251,9 +364,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     kit::glfw::setPacing(false);
+    CpuTarget cpu;
     const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("renderer: %s; LP_NUM_THREADS=%s; %dx%d\n", glGetString(GL_RENDERER),
-                threads ? threads : "(default)", kWidth, kHeight);
+    std::printf("renderer: %s; LP_NUM_THREADS=%s; cpu renderer threads %d (cores available); %dx%d\n",
+                glGetString(GL_RENDERER), threads ? threads : "(default)", cpu.pool.threads(), kWidth,
+                kHeight);
 
     offscreen::Target single(kWidth, kHeight, 0), multi(kWidth, kHeight, 4);
     if (!single.ok() || !multi.ok()) {
@@ -262,14 +377,41 @@ int main(int argc, char** argv) {
     }
     std::printf("multisampled reference: %d samples granted\n", multi.samples());
     std::vector<Renderer> renderers = {
+        {"cpu", nullptr, kCpu, {}},
         {"coverage", &single, kCoverage, {}},
         {"tessellated", &single, kTessellated, {}},
         {"tess-msaa4x", &multi, kTessellated, {}},
         {"fill-floor", &single, kFillFloor, {}},
     };
-    for (int n : counts) benchFrames(n, budgetMs, renderers);
+    std::vector<std::pair<int, Targets>> results;
+    for (int n : counts) results.push_back({n, benchFrames(n, budgetMs, renderers, cpu)});
     benchContactRule();
-    benchMemory();
+    benchMemory(cpu);
+    benchAllocations(cpu, single);
+
+    std::printf(
+        "\n  cpu renderer against its targets (for 2 cores: the benchmark and X server under\n"
+        "  taskset -c 0,1, LP_NUM_THREADS=2)\n");
+    for (const auto& [n, t] : results) {
+        char what[80];
+        if (n == 0) {
+            report("idle (text only): cpu time a frame <= 1 ms", t.cpuCpuMs, "ms", t.cpuCpuMs <= 1);
+        } else if (n == 100) {
+            report("n = 100: frame <= 0.5 x coverage renderer's", t.cpuOverCoverage, "x",
+                   t.cpuOverCoverage <= 0.5);
+        } else if (n == 1000) {
+            report("n = 1000: median <= 15 ms", t.cpuMedian, "ms", t.cpuMedian <= 15);
+            report("n = 1000: 95th percentile <= 16.7 ms", t.cpuP95, "ms", t.cpuP95 <= 16.7);
+            report("n = 1000: <= 0.4 x fill floor", t.cpuOverFloor, "x", t.cpuOverFloor <= 0.4);
+            report("n = 1000: >= 5 x faster than coverage renderer", t.coverageOverCpu, "x",
+                   t.coverageOverCpu >= 5);
+        } else if (n == 5000) {
+            report("n = 5000: <= 0.4 x fill floor", t.cpuOverFloor, "x", t.cpuOverFloor <= 0.4);
+        } else {
+            std::snprintf(what, sizeof what, "n = %d: x fill floor", n);
+            report(what, t.cpuOverFloor, "x", true);
+        }
+    }
     kit::glfw::closeWindow();
     return 0;
 }

@@ -1,6 +1,8 @@
 // platform_glfw.cpp: the window, context, frame loop, input mapping, signals and frame pacing,
-// on GLFW. It implements ofSetupOpenGL, ofRunApp and the events that reach the application;
-// drawing is render_gl2's and all state is core's.
+// on GLFW. It implements ofSetupOpenGL, ofRunApp and the events that reach the application.
+// It picks the renderer before the window opens (renderer_choice.h): render_gl2 in the
+// window's context, or core's rasterizer into an image that present_x11 puts to the window.
+// All state is core's.
 //
 // Not here: multiple windows, fullscreen toggling at run time, touch or gamepads.
 #include "platform_glfw.h"
@@ -14,10 +16,21 @@
 #include <ctime>
 #include <memory>
 
+#include "core/band_pool.h"
 #include "core/context.h"
 #include "core/events.h"
+#include "core/pacing.h"
+#include "core/raster.h"
 #include "kit.h"
+#include "present_x11.h"
 #include "render_gl2.h"
+#include "renderer_choice.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
 
 namespace kit::glfw {
 
@@ -26,11 +39,14 @@ namespace {
 struct Platform {
     GLFWwindow* window = nullptr;
     bool pacing = true;
-    double period = 1.0 / 60;
-    timespec nextFrame{};
+    FramePacer pacer;
     int buttonsDown = 0;
     int lastButton = 0;
-    double cursorX = 0, cursorY = 0;  // the pointer as of the last event handled
+    // The pointer and the window's origin on the screen, as of the last event handled. X
+    // reports no motion when the window moves under a still pointer, so a move shifts the
+    // pointer's window position the other way: its place on the screen is what stayed.
+    double cursorX = 0, cursorY = 0;
+    int windowX = 0, windowY = 0;
 };
 Platform platform;
 
@@ -57,8 +73,8 @@ void cursor(int& x, int& y) {
     y = toWindowUnit(cy);
 }
 
-void onKey(GLFWwindow*, int key, int, int action, int mods) {
-    const int code = keyCode(key, mods);
+void onKey(GLFWwindow*, int key, int scancode, int action, int mods) {
+    const int code = keyCode(layoutSymbol(scancode, mods), key, mods);
     if (code < 0) return;
     if (action == GLFW_RELEASE)
         events::keyReleased(code);
@@ -92,6 +108,21 @@ void onCursorPos(GLFWwindow*, double cx, double cy) {
         events::mouseMoved(x, y);
 }
 
+void onWindowPos(GLFWwindow*, int x, int y) {
+    const double screenX = platform.cursorX + platform.windowX, screenY = platform.cursorY + platform.windowY;
+    platform.windowX = x;
+    platform.windowY = y;
+    platform.cursorX = screenX - x;
+    platform.cursorY = screenY - y;
+}
+
+// Seeded from the server, as the cursor is when the window opens; from then on only events
+// move it, in their order.
+void followWindowPosition(GLFWwindow* w) {
+    glfwGetWindowPos(w, &platform.windowX, &platform.windowY);
+    glfwSetWindowPosCallback(w, onWindowPos);
+}
+
 void onCursorEnter(GLFWwindow*, int entered) {
     int x, y;
     cursor(x, y);
@@ -116,9 +147,7 @@ void onDrop(GLFWwindow*, int count, const char** paths) {
 double refreshPeriod() {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
-    // Xvfb, among others, reports 0 Hz; 60 is what a real display would most likely give.
-    const int hz = mode && mode->refreshRate > 0 ? mode->refreshRate : 60;
-    return 1.0 / hz;
+    return kit::refreshPeriod(mode ? mode->refreshRate : 0);
 }
 
 double seconds(const timespec& t) { return t.tv_sec + t.tv_nsec * 1e-9; }
@@ -129,87 +158,211 @@ timespec now() {
     return t;
 }
 
-timespec plus(timespec t, double s) {
-    const long long ns = t.tv_nsec + static_cast<long long>(s * 1e9);
-    t.tv_sec += ns / 1000000000;
-    t.tv_nsec = ns % 1000000000;
+timespec fromSeconds(double s) {
+    timespec t;
+    t.tv_sec = static_cast<time_t>(s);
+    t.tv_nsec = static_cast<long>((s - t.tv_sec) * 1e9);
     return t;
 }
 
-// Animation is counted per frame, so the frame rate must be a display's even where the swap
-// returns at once (Xvfb, some drivers and compositors ignore vsync). A swap that blocked for
-// vertical sync already paced the frame and gets no wait of its own.
-void pace(double swapSeconds) {
-    const timespec t = now();
-    if (!platform.pacing || swapSeconds > platform.period / 4) {
-        platform.nextFrame = plus(t, platform.period);
-        return;
-    }
-    if (seconds(platform.nextFrame) - seconds(t) > platform.period)  // clock moved, or first frame
-        platform.nextFrame = t;
-    if (seconds(t) < seconds(platform.nextFrame)) {
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &platform.nextFrame, nullptr) == EINTR &&
-               !signalArrived) {
-        }
-        platform.nextFrame = plus(platform.nextFrame, platform.period);
-    } else {
-        platform.nextFrame = plus(t, platform.period);  // late: start a new cadence from now
+// Animation is counted per frame, so frames must come at the display's rate however the frame
+// was presented: a swap that returns at once (Xvfb, some drivers and compositors ignore
+// vsync), one that copies the image into the X server, an image put straight to the window,
+// or a swap that blocked for vsync. The pacer needs only the clock for that; the present's
+// own duration would mislead it, as a copy on a loaded machine takes as long as a wait.
+// Runs right after the present; a termination signal ends the sleep.
+void pace() {
+    if (!platform.pacing) return;
+    const double presented = seconds(now());
+    const double wake = platform.pacer.nextFrameStart(presented);
+    if (wake <= presented) return;
+    const timespec until = fromSeconds(wake);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR && !signalArrived) {
     }
 }
 
 }  // namespace
 
-bool openWindow(int width, int height, bool fullscreen, std::string& whyNot) {
+namespace {
+
+// What draws the window and how its frames reach the screen.
+struct Drawing {
+    DrawPath path = DrawPath::Gpu;
+    bool iconified = false;
+    x11::Presenter presenter;  // the CPU path's
+    std::unique_ptr<BandPool> pool;
+};
+Drawing drawing;
+
+void onIconify(GLFWwindow*, int iconified) { drawing.iconified = iconified; }
+
+// GLX_MESA_query_renderer's GLX_RENDERER_ACCELERATED_MESA.
+constexpr int kRendererAccelerated = 0x8186;
+
+void readContext(GlOffer& offer) {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version || std::sscanf(version, "%d.%d", &offer.major, &offer.minor) != 2)
+        offer.major = offer.minor = 0;
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    offer.renderer = renderer ? renderer : "";
+    if (glfwExtensionSupported("GLX_MESA_query_renderer")) {
+        using Query = int (*)(int, unsigned*);
+        const auto query = reinterpret_cast<Query>(glfwGetProcAddress("glXQueryCurrentRendererIntegerMESA"));
+        unsigned accelerated = 0;
+        if (query && query(kRendererAccelerated, &accelerated)) offer.accelerated = accelerated != 0;
+    }
+}
+
+// What the display's OpenGL is, learnt from a hidden window, since the window the user sees
+// gets its client API, GL or none, when it is made.
+GlOffer probeGl(DrawPath requested) {
+    GlOffer offer;
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+    lastGlfwError.clear();
+    GLFWwindow* probe = glfwCreateWindow(16, 16, "", nullptr, nullptr);
+    offer.context21 = probe != nullptr;
+    if (!probe) {
+        offer.contextError = lastGlfwError;
+        // An older OpenGL refuses a 2.1 context outright; a context of any version says which it is.
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 1);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        probe = glfwCreateWindow(16, 16, "", nullptr, nullptr);
+        if (!probe) return offer;
+    }
+    glfwMakeContextCurrent(probe);
+    readContext(offer);
+    if (choosePath(requested, offer).needsProgram) {
+        const char* why = nullptr;
+        const bool built = gl2::init(&why);
+        offer.program = built ? GlOffer::Program::Built : GlOffer::Program::Failed;
+        if (!built && why) offer.programProblem = why;
+        gl2::shutdown();
+    }
+    glfwMakeContextCurrent(nullptr);
+    glfwDestroyWindow(probe);
+    return offer;
+}
+
+// A driver's log can run to many lines; the fallback is said in one.
+std::string oneLine(std::string s) {
+    for (char& c : s)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+void sayFallback(const std::string& reason) {
+    if (!reason.empty())
+        std::fprintf(stderr, "%s: %s; drawing on the CPU\n", program_invocation_short_name,
+                     oneLine(reason).c_str());
+}
+
+GLFWwindow* createWindow(int width, int height, bool fullscreen, DrawPath path) {
+    glfwDefaultWindowHints();
+    if (path == DrawPath::Gpu) {
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+        glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
+        // No multisampling: the coverage renderer antialiases edges itself, and a multisampled
+        // framebuffer would only multiply the fill cost (by 2-3x on software rasterizers).
+        glfwWindowHint(GLFW_SAMPLES, 0);
+    } else {
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+    }
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    GLFWmonitor* monitor = fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+    return glfwCreateWindow(width, height, "", monitor, nullptr);
+}
+
+// The GL renderer in a window of its own context; false with the reason it cannot draw.
+bool startGpu(std::string& whyNot) {
+    glfwMakeContextCurrent(platform.window);
+    glfwSwapInterval(1);
+    const char* problem = nullptr;
+    if (gl2::init(&problem)) return true;
+    whyNot = problem ? problem : "the GL renderer did not start";
+    gl2::shutdown();
+    glfwMakeContextCurrent(nullptr);
+    return false;
+}
+
+bool showing(int framebufferWidth, int framebufferHeight) {
+    const Context& c = context();
+    return !drawing.iconified && framebufferWidth > 0 && framebufferHeight > 0 && c.windowWidth > 0 &&
+           c.windowHeight > 0;
+}
+
+}  // namespace
+
+bool openWindow(int width, int height, bool fullscreen, std::string& whyNot, DrawPath requested) {
     glfwSetErrorCallback(onGlfwError);
     if (!glfwInit()) {
         whyNot = lastGlfwError.empty() ? "no display" : lastGlfwError;
         return false;
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-    glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
-    // No multisampling: the coverage renderer antialiases edges itself, and a multisampled
-    // framebuffer would only multiply the fill cost (by 2-3x on software rasterizers).
-    glfwWindowHint(GLFW_SAMPLES, 0);
-    GLFWmonitor* monitor = fullscreen ? glfwGetPrimaryMonitor() : nullptr;
-    platform.window = glfwCreateWindow(width, height, "", monitor, nullptr);
+    const PathChoice choice = choosePath(requested, probeGl(requested));
+    drawing.path = choice.path;
+    sayFallback(choice.reason);
+    platform.window = createWindow(width, height, fullscreen, drawing.path);
+    if (platform.window && drawing.path == DrawPath::Gpu) {
+        std::string problem;
+        if (!startGpu(problem)) {  // it built in the probe, but this context is another
+            glfwDestroyWindow(platform.window);
+            drawing.path = DrawPath::Cpu;
+            sayFallback("the GL renderer cannot draw here: " + problem);
+            platform.window = createWindow(width, height, fullscreen, drawing.path);
+        }
+    }
     if (!platform.window) {
-        whyNot = lastGlfwError.empty() ? "no OpenGL context" : lastGlfwError;
+        whyNot = lastGlfwError.empty() ? "no window" : lastGlfwError;
         glfwTerminate();
         return false;
     }
-    glfwMakeContextCurrent(platform.window);
-    glfwSwapInterval(1);
-    glfwSetInputMode(platform.window, GLFW_LOCK_KEY_MODS, GLFW_TRUE);  // caps lock reaches keyCode
-    const char* rendererProblem = nullptr;
-    if (!gl2::init(&rendererProblem)) {
-        whyNot = rendererProblem;
-        closeWindow();
-        return false;
+    if (drawing.path == DrawPath::Cpu) {
+        if (!drawing.presenter.open(platform.window, whyNot)) {
+            closeWindow();
+            return false;
+        }
+        drawing.pool = std::make_unique<BandPool>(coresAvailable());
     }
+    glfwSetInputMode(platform.window, GLFW_LOCK_KEY_MODS, GLFW_TRUE);  // caps lock reaches keyCode
     glfwSetKeyCallback(platform.window, onKey);
     glfwSetMouseButtonCallback(platform.window, onMouseButton);
     glfwSetCursorPosCallback(platform.window, onCursorPos);
     glfwSetCursorEnterCallback(platform.window, onCursorEnter);
+    followWindowPosition(platform.window);
     glfwSetWindowSizeCallback(platform.window, onWindowSize);
+    glfwSetWindowIconifyCallback(platform.window, onIconify);
     glfwSetDropCallback(platform.window, onDrop);
+    drawing.iconified = glfwGetWindowAttrib(platform.window, GLFW_ICONIFIED);
     glfwGetWindowSize(platform.window, &context().windowWidth, &context().windowHeight);
     glfwGetCursorPos(platform.window, &platform.cursorX, &platform.cursorY);
-    platform.period = refreshPeriod();
-    platform.nextFrame = now();
+    platform.pacer = FramePacer(refreshPeriod());
     return true;
 }
 
 void closeWindow() {
     if (!platform.window) return;
-    gl2::shutdown();
+    if (drawing.path == DrawPath::Gpu) gl2::shutdown();
+    drawing.presenter.close();
+    drawing.pool.reset();
+    drawing.iconified = false;
     glfwDestroyWindow(platform.window);
     glfwTerminate();
     platform = Platform{};
 }
 
 GLFWwindow* window() { return platform.window; }
+
+DrawPath drawPath() { return drawing.path; }
+
+const uint32_t* cpuFrame(int& width, int& height, int& stride) {
+    if (drawing.path != DrawPath::Cpu) return nullptr;
+    return drawing.presenter.lastFrame(width, height, stride);
+}
 
 void runFrame(ofBaseApp& app, const std::function<void()>& beforePresent) {
     Context& c = context();
@@ -218,11 +371,20 @@ void runFrame(ofBaseApp& app, const std::function<void()>& beforePresent) {
     app.draw();
     int fbWidth = 0, fbHeight = 0;
     glfwGetFramebufferSize(platform.window, &fbWidth, &fbHeight);
-    gl2::drawFrame(c.frame, fbWidth, fbHeight, c.windowWidth, c.windowHeight);
-    if (beforePresent) beforePresent();
-    const timespec beforeSwap = now();
-    glfwSwapBuffers(platform.window);
-    pace(seconds(now()) - seconds(beforeSwap));
+    // Minimised or of no size, the sketch runs on at the same cadence and nothing is drawn.
+    if (showing(fbWidth, fbHeight) && drawing.path == DrawPath::Gpu) {
+        gl2::drawFrame(c.frame, fbWidth, fbHeight, c.windowWidth, c.windowHeight);
+        if (beforePresent) beforePresent();
+        glfwSwapBuffers(platform.window);
+    } else if (showing(fbWidth, fbHeight)) {
+        int stride = 0;
+        if (uint32_t* pixels = drawing.presenter.frame(fbWidth, fbHeight, stride)) {
+            rasterize(c.frame, pixels, fbWidth, fbHeight, stride, *drawing.pool);
+            if (beforePresent) beforePresent();
+            drawing.presenter.present();
+        }
+    }
+    pace();
     glfwPollEvents();
 }
 
@@ -244,6 +406,118 @@ void installSignalHandlers() {
 
 int pendingSignal() { return signalArrived; }
 void clearPendingSignal() { signalArrived = 0; }
+
+unsigned long layoutSymbol(int scancode, int mods) {
+    Display* display = glfwGetX11Display();
+    if (!display || scancode < 8 || scancode > 255) return NoSymbol;
+    // GLFW's mods are the event's modifier state, bit for bit as it reads them; the group
+    // it leaves out is asked of the server.
+    unsigned state = 0;
+    if (mods & GLFW_MOD_SHIFT) state |= ShiftMask;
+    if (mods & GLFW_MOD_CONTROL) state |= ControlMask;
+    if (mods & GLFW_MOD_ALT) state |= Mod1Mask;
+    if (mods & GLFW_MOD_NUM_LOCK) state |= Mod2Mask;
+    if (mods & GLFW_MOD_SUPER) state |= Mod4Mask;
+    if (mods & GLFW_MOD_CAPS_LOCK) state |= LockMask;
+    XkbStateRec xkb;
+    const unsigned group = XkbGetState(display, XkbUseCoreKbd, &xkb) == Success ? xkb.group : 0;
+    KeySym symbol = NoSymbol;
+    unsigned consumed = 0;
+    if (!XkbLookupKeySym(display, static_cast<KeyCode>(scancode), XkbBuildCoreState(state, group), &consumed,
+                         &symbol))
+        return NoSymbol;
+    // Caps Lock that the key's type leaves to the client capitalises, as XLookupString does.
+    if ((state & LockMask) && !(consumed & LockMask)) {
+        KeySym lower, upper;
+        XConvertCase(symbol, &lower, &upper);
+        symbol = upper;
+    }
+    return symbol;
+}
+
+int keySymbolCode(unsigned long symbol) {
+    switch (symbol) {
+        case XK_BackSpace: return OF_KEY_BACKSPACE;
+        case XK_Delete:
+        case XK_KP_Delete: return OF_KEY_DEL;
+        case XK_Escape: return OF_KEY_ESC;
+        case XK_Return:
+        case XK_KP_Enter: return OF_KEY_RETURN;
+        case XK_Tab:
+        case XK_KP_Tab:
+        case XK_ISO_Left_Tab: return OF_KEY_TAB;  // what Shift+Tab gives
+        case XK_KP_Space: return ' ';
+        case XK_KP_Decimal: return '.';
+        case XK_KP_Separator: return ',';
+        case XK_KP_Divide: return '/';
+        case XK_KP_Multiply: return '*';
+        case XK_KP_Subtract: return '-';
+        case XK_KP_Add: return '+';
+        case XK_KP_Equal: return '=';
+        default: break;
+    }
+    if (symbol >= XK_KP_0 && symbol <= XK_KP_9) return '0' + static_cast<int>(symbol - XK_KP_0);
+    // Latin-1 symbols are numbered as their characters, and so are Unicode ones above 0x1000000.
+    const unsigned long character = symbol >= 0x1000000 ? symbol - 0x1000000 : symbol;
+    if ((character >= 0x20 && character <= 0x7e) || (character >= 0xa0 && character <= 0xff))
+        return static_cast<int>(character);
+    // Keys without a character: above every character, 256 + the GLFW key of the same name.
+    if (symbol >= XK_F1 && symbol <= XK_F25) return 256 + GLFW_KEY_F1 + static_cast<int>(symbol - XK_F1);
+    static const struct {
+        unsigned long symbol;
+        int key;
+    } named[] = {
+        {XK_Left, GLFW_KEY_LEFT},
+        {XK_Right, GLFW_KEY_RIGHT},
+        {XK_Up, GLFW_KEY_UP},
+        {XK_Down, GLFW_KEY_DOWN},
+        {XK_Home, GLFW_KEY_HOME},
+        {XK_End, GLFW_KEY_END},
+        {XK_Prior, GLFW_KEY_PAGE_UP},
+        {XK_Next, GLFW_KEY_PAGE_DOWN},
+        {XK_Insert, GLFW_KEY_INSERT},
+        // The keypad without Num Lock: the keys it stands in for.
+        {XK_KP_Left, GLFW_KEY_LEFT},
+        {XK_KP_Right, GLFW_KEY_RIGHT},
+        {XK_KP_Up, GLFW_KEY_UP},
+        {XK_KP_Down, GLFW_KEY_DOWN},
+        {XK_KP_Home, GLFW_KEY_HOME},
+        {XK_KP_End, GLFW_KEY_END},
+        {XK_KP_Prior, GLFW_KEY_PAGE_UP},
+        {XK_KP_Next, GLFW_KEY_PAGE_DOWN},
+        {XK_KP_Insert, GLFW_KEY_INSERT},
+        {XK_Print, GLFW_KEY_PRINT_SCREEN},
+        {XK_Pause, GLFW_KEY_PAUSE},
+        {XK_Scroll_Lock, GLFW_KEY_SCROLL_LOCK},
+        {XK_Num_Lock, GLFW_KEY_NUM_LOCK},
+        {XK_Caps_Lock, GLFW_KEY_CAPS_LOCK},
+        {XK_Shift_L, GLFW_KEY_LEFT_SHIFT},
+        {XK_Shift_R, GLFW_KEY_RIGHT_SHIFT},
+        {XK_Control_L, GLFW_KEY_LEFT_CONTROL},
+        {XK_Control_R, GLFW_KEY_RIGHT_CONTROL},
+        {XK_Alt_L, GLFW_KEY_LEFT_ALT},
+        {XK_Alt_R, GLFW_KEY_RIGHT_ALT},
+        {XK_Meta_L, GLFW_KEY_LEFT_ALT},  // Shift+Alt gives Meta on the common layouts
+        {XK_Meta_R, GLFW_KEY_RIGHT_ALT},
+        {XK_ISO_Level3_Shift, GLFW_KEY_RIGHT_ALT},  // AltGr
+        {XK_Mode_switch, GLFW_KEY_RIGHT_ALT},
+        {XK_Super_L, GLFW_KEY_LEFT_SUPER},
+        {XK_Super_R, GLFW_KEY_RIGHT_SUPER},
+        {XK_Menu, GLFW_KEY_MENU},
+    };
+    for (const auto& n : named)
+        if (n.symbol == symbol) return 256 + n.key;
+    return -1;
+}
+
+int keyCode(unsigned long symbol, int key, int mods) {
+    if (symbol == NoSymbol) return keyCode(key, mods);
+    const int code = keySymbolCode(symbol);
+    if (code >= 0) return code;
+    // A symbol with no code of its own (a dead key, a letter beyond Latin-1): the key's
+    // place, above every character, since the character it gives has none.
+    return key == GLFW_KEY_UNKNOWN ? -1 : 256 + key;
+}
 
 int keyCode(int key, int mods) {
     switch (key) {
@@ -296,7 +570,7 @@ int mouseButton(int glfwButton) {
 void ofSetupOpenGL(int w, int h, ofWindowMode mode) {
     kit::glfw::installSignalHandlers();
     std::string whyNot;
-    if (!kit::glfw::openWindow(w, h, mode == OF_FULLSCREEN, whyNot)) {
+    if (!kit::glfw::openWindow(w, h, mode == OF_FULLSCREEN, whyNot, kit::DrawPath::Auto)) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, whyNot.c_str());
         std::exit(1);
     }

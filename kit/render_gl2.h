@@ -1,19 +1,28 @@
-// Draws one frame's draw list with OpenGL 2.1 in the current context, into whatever
-// framebuffer is bound: each shape a small polygon whose fragment program computes the
-// shape's exact coverage of every pixel, so edges are antialiased without multisampling.
+// Draws one frame's draw list with OpenGL 2.1, OpenGL ES 2.0 or WebGL 1 in the current
+// context, into whatever framebuffer is bound: each shape a small polygon whose fragment
+// program computes the shape's exact coverage of every pixel, so edges are antialiased
+// without multisampling.
 #pragma once
+
+#include <string>
 
 #include "core/draw_list.h"
 
 namespace kit::gl2 {
 
 // Needs a current context. Returns false, with a reason, when the context cannot draw: too
-// old an OpenGL, or a program that does not compile or link.
+// old an OpenGL, or a program that does not compile or link (the reason then holds the
+// driver's log). The reason stays valid until the next init.
 bool init(const char** whyNot);
 void shutdown();
-// Viewport from the framebuffer, projection from the window: one window unit per point. A
+// Viewport from the framebuffer, projection from the window: one window unit per point, and
+// edges one framebuffer pixel wide when the framebuffer is denser than the window. A
 // zero-sized framebuffer (a minimised window) draws nothing.
 void drawFrame(const DrawList& list, int framebufferWidth, int framebufferHeight, int windowWidth,
                int windowHeight);
+
+// What init builds its program with: the context's version prelude, then each source, with
+// the coverage program's attribute locations. 0, with the compile or link log, on failure.
+unsigned buildProgram(const char* vertexSource, const char* fragmentSource, std::string& whyNot);
 
 }  // namespace kit::gl2

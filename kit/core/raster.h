@@ -1,8 +1,24 @@
 // The CPU renderer: a frame's draw list rasterised into 32-bit pixels in memory, with the
 // same coverage functions as the GL coverage renderer, so the two agree to the bit wherever
 // a shape covers a pixel fully.
+//
+// Pipeline: clear to the background, then each shape in list order, source-over. A disc is
+// the regular polygon of its resolution (vertices from 0 degrees), a line a strip one unit
+// wide, a glyph its bitmap on whole pixels. Each scanline of a disc is a fully covered span,
+// blended with one alpha, and a fringe on either side whose coverage is the GL program's:
+// half a pixel plus the pixel centre's distance inside the edge, clamped to [0, 1]. Blending
+// rounds as llvmpipe's 8-bit blend does:
+//     out = mul(source, alpha) + mul(destination, 255 - alpha)
+//     mul(x, y) = (x y + (x y >> 8) + 128) >> 8
+// per channel, alpha channel included, and a partly covered pixel's alpha is the colour's
+// alpha times its coverage, rounded to the nearest level (halves to even).
+//
+// Rows are drawn in bands of kBandRows, each band by one thread, every shape that touches it
+// in list order; the result does not depend on how many threads there are. Shapes with a
+// non-finite coordinate and discs of fewer than three sides draw nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/draw_list.h"
@@ -11,10 +27,17 @@ namespace kit {
 
 class BandPool;
 
+constexpr int kBandRows = 32;
+
 // Draws `list` into `pixels` (width x height, `stride` pixels from one row to the next, the
 // top row first), each pixel 0xAARRGGBB in a native uint32_t: the layout of a 24- or 32-bit
 // X11 image and of GL_BGRA / GL_UNSIGNED_INT_8_8_8_8_REV. One window unit is one pixel.
 // Rows are drawn in bands by `pool`; the result does not depend on its thread count.
+// A zero-sized image draws nothing. Storage is kept between calls (one set for each calling
+// thread), so a frame no larger than the one before allocates nothing.
 void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, int stride, BandPool& pool);
+
+// Bytes that rasterize keeps between frames for the calling thread.
+size_t rasterStorageBytes();
 
 }  // namespace kit

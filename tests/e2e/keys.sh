@@ -44,4 +44,28 @@ case_backspace_empty() {
   expect_count 1 "after Backspace with no circles and one press,"
 }
 
+# A key's place decides nothing: with the keys that give BackSpace and Delete swapped before
+# the sketch starts, the physical Delete key deletes and the physical Backspace key does not.
+# Keys are sent by keycode, as a keyboard sends them; by name, xdotool would look the name up
+# in the swapped map and send the other key.
+case_swapped_keys() {
+  start_xvfb
+  local backspace del
+  # awk reads to the end: leaving early would fail xmodmap on a closed pipe.
+  backspace=$(xmodmap -pke | awk '$4 == "BackSpace" && !n++ {print $2}')
+  del=$(xmodmap -pke | awk '$4 == "Delete" && !n++ {print $2}')
+  if [ -z "$backspace" ] || [ -z "$del" ]; then fail "no keycodes for BackSpace and Delete"; fi
+  xmodmap -e "keycode $backspace = Delete" -e "keycode $del = BackSpace" || fail "swapping the keys"
+  start_sketch
+  press_free 1
+  expect_count 1
+  press_free 1
+  expect_count 2
+  xdotool key "$backspace"
+  press_free 1
+  expect_count 3 "after keycode $backspace, which now gives Delete, and one press,"
+  xdotool key "$del"
+  expect_count 2 "after keycode $del, which now gives BackSpace,"
+}
+
 run_case

@@ -2,11 +2,17 @@
 # run as
 #     bash SCRIPT.sh CASE SKETCH PROBE [MORE...]
 # Each scenario gets a private Xvfb, starts the real sketch under it, drives it with xdotool
-# and judges screenshots with the probe. Whatever it started it ends on every way out, by PID.
+# and judges screenshots with the probe. A CASE ending in .wm runs the same scenario under a
+# window manager (openbox), which frames the window away from the screen's corner and gives
+# it the keyboard only once it is active. Whatever it started it ends on every way out, by PID.
 set -euo pipefail
 
 [ $# -ge 3 ] || { echo "usage: $0 CASE SKETCH PROBE [MORE...]" >&2; exit 2; }
 CASE=$1
+WM=
+if [[ $CASE == *.wm ]]; then
+  WM=openbox
+fi
 SKETCH=$2
 PROBE=$3
 shift 3
@@ -19,6 +25,7 @@ DEADLINE=${E2E_DEADLINE:-20}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sketch-e2e.XXXXXX")
 xvfb_pid=
+wm_pid=
 sketch_pid=
 win=
 
@@ -28,6 +35,10 @@ cleanup() {
   if [ -n "$sketch_pid" ] && kill -0 "$sketch_pid" 2>/dev/null; then
     kill -KILL "$sketch_pid" 2>/dev/null || true
     wait "$sketch_pid" 2>/dev/null || true
+  fi
+  if [ -n "$wm_pid" ]; then
+    kill -TERM "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
   fi
   if [ -n "$xvfb_pid" ]; then
     kill -TERM "$xvfb_pid" 2>/dev/null || true
@@ -80,6 +91,20 @@ start_xvfb() {
   done
   DISPLAY=":$(head -n 1 "$work/display")"
   export DISPLAY
+  [ -z "$WM" ] || start_wm
+}
+
+# openbox with its stock settings: a private config directory keeps a user's own out.
+start_wm() {
+  XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  local end=$(($(now_ms) + DEADLINE * 1000))
+  # A window manager announces itself on the root window once it manages the screen.
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    kill -0 "$wm_pid" 2>/dev/null || { cat "$work/wm.log" >&2; wm_pid=; fail "$WM did not start"; }
+    [ "$(now_ms)" -lt "$end" ] || fail "$WM did not take the screen within ${DEADLINE} s"
+    sleep 0.02
+  done
 }
 
 # How the sketch is started; scenarios may add VAR=value words. A background job of a script
@@ -95,6 +120,21 @@ start_sketch() {
   "${launch[@]}" "$SKETCH" </dev/null >"$work/sketch.out" 2>"$work/sketch.err" &
   sketch_pid=$!
   win=$("$PROBE" window "$sketch_pid" "$DEADLINE") || fail "the sketch showed no window"
+  [ -z "$WM" ] || wait_active
+}
+
+# Input goes to the active window once the window manager has placed and focused it.
+wait_active() {
+  local end=$(($(now_ms) + DEADLINE * 1000))
+  until [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ]; do
+    [ "$(now_ms)" -lt "$end" ] || fail "$WM did not make the window active within ${DEADLINE} s"
+    sleep 0.02
+  done
+}
+
+# The window's top-left corner on the screen, "X Y".
+window_origin() {
+  xwininfo -id "$win" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
 }
 
 # Waits for the sketch to end and sets exit_status; a process that is still running at the
@@ -115,9 +155,10 @@ wait_exit() {
 
 alive() { [ -n "$sketch_pid" ] && kill -0 "$sketch_pid" 2>/dev/null; }
 
-# Press and release a mouse button at (x, y) in one xdotool run: xdotool's click waits 100 ms
-# after the release, and that would only delay the screenshot that judges the press.
-press() { xdotool mousemove "$1" "$2" mousedown "$3" mouseup "$3"; }
+# Press and release a mouse button at (x, y) of the window in one xdotool run: xdotool's click
+# waits 100 ms after the release, and that would only delay the screenshot that judges the
+# press.
+press() { xdotool mousemove --window "$win" "$1" "$2" mousedown "$3" mouseup "$3"; }
 
 probe() { "$PROBE" "$@"; }
 
@@ -163,7 +204,8 @@ press_free() {
 
 # Runs the case named on the command line: the function case_<CASE>.
 run_case() {
-  declare -F "case_$CASE" >/dev/null || { echo "unknown case: $CASE" >&2; exit 2; }
-  "case_$CASE"
+  local name=${CASE%.wm}
+  declare -F "case_$name" >/dev/null || { echo "unknown case: $name" >&2; exit 2; }
+  "case_$name"
   echo "PASS $CASE"
 }

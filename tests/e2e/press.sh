@@ -32,11 +32,34 @@ case_first_press() {
   xdotool mousemove 640 480
   start_sketch
   probe help-text "$win" "$DEADLINE" >/dev/null || fail "the first frame"
+  # A window manager places the window after it is made, away from the screen's corner.
+  local ox oy
+  read -r ox oy <<<"$(window_origin)"
+  local x=$((640 - ox)) y=$((480 - oy))
   # Pressed again after Backspace only if the first sighting came too late to judge; the
   # pointer has still not moved then.
-  locate 640 480 xdotool mousedown 1 mouseup 1 || fail "a press made without motion, at (640, 480)"
-  note "$located"
+  locate "$x" "$y" xdotool mousedown 1 mouseup 1 || fail "a press made without motion, at ($x, $y) of a window at ($ox, $oy)"
+  note "window at ($ox, $oy): $located"
   expect_count 1 "after the first press,"
+}
+
+case_window_moved() {
+  start_xvfb
+  start_sketch
+  probe help-text "$win" "$DEADLINE" >/dev/null || fail "the first frame"
+  xdotool mousemove --window "$win" 700 500
+  local ox oy nx ny
+  read -r ox oy <<<"$(window_origin)"
+  # The window moves under the still pointer, X reports no motion for that, and it stays on
+  # the screen, where screenshots can read it.
+  local tx=$((ox < 128 ? ox + 200 : ox - 100)) ty=$((oy < 100 ? oy + 150 : oy - 100)) moved
+  moved=$(probe move "$win" "$tx" "$ty" "$DEADLINE") || fail "moving the window to ($tx, $ty)"
+  read -r nx ny _ <<<"$moved"
+  local x=$((ox + 700 - nx)) y=$((oy + 500 - ny))
+  locate "$x" "$y" xdotool mousedown 1 mouseup 1 ||
+    fail "a press at ($x, $y) after the window moved from ($ox, $oy) to ($nx, $ny) under the pointer"
+  note "window moved from ($ox, $oy) to ($nx, $ny): $located"
+  expect_count 1 "after one press,"
 }
 
 case_press_then_move() {
@@ -44,7 +67,7 @@ case_press_then_move() {
   start_sketch
   # The pointer leaves before the sketch's next frame handles the press: the circle still
   # belongs where the button went down, not where the pointer is when the press is read.
-  locate 250 250 xdotool mousemove 250 250 mousedown 1 mousemove 800 550 mouseup 1 ||
+  locate 250 250 xdotool mousemove --window "$win" 250 250 mousedown 1 mousemove --window "$win" 800 550 mouseup 1 ||
     fail "press at (250, 250), then a move to (800, 550)"
   note "$located"
   expect_count 1 "after one press,"

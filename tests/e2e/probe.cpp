@@ -11,6 +11,16 @@
 //   probe free-spot WIN                a place far from every circle shown, to press at
 //   probe close WIN                    send WM_PROTOCOLS / WM_DELETE_WINDOW, as a window
 //                                      manager's close control does
+//   probe help-text-among-circles WIN SECONDS  the help text, judging only its strip
+//   probe move WIN X Y SECONDS         ask for the window at (X, Y) and wait until the program
+//   probe resize WIN W H SECONDS       has been told of its new place or size: prints its
+//                                      origin and size on the screen, "X Y W H"
+//   probe motion WIN SECONDS           the one core's place and velocity, "X Y VX VY", in
+//                                      pixels and pixels a second
+//   probe stays-in WIN SECONDS         every screenshot for SECONDS shows a core whose centre
+//                                      is inside, or at most a few pixels past an edge
+//   probe wait-past WIN x|y LIMIT SECONDS  wait for a whole core with that coordinate past
+//                                      LIMIT
 //
 // Status: 0 the condition held, 1 it did not (with the reason on stderr), 2 usage or X error,
 // 3 the window went away, 4 undecided (first-circle).
@@ -18,8 +28,8 @@
 // Circles move and overlap, so cores are counted only in screenshots where every core-coloured
 // region is a whole disc: two cores that touch, a core half outside the window or bitten by a
 // later circle's disc make a screenshot ambiguous, and waiting commands take another one.
-// Screenshots are read straight from the server (what xwd -root does), which keeps the time
-// from an input to the screenshot that judges it to a few frames.
+// Screenshots are read straight from the server (what xwd does), which keeps the time from an
+// input to the screenshot that judges it to a few frames.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -73,15 +83,13 @@ int maskShift(unsigned long mask) {
     return s;
 }
 
-// The window's area of the root window, as a person's screenshot shows it.
+// The window's own pixels. Under a window manager it sits inside a frame, away from the
+// root's origin, and the root's pixels there would include whatever overlaps it.
 bool grab(Window win, Image& img) {
     XWindowAttributes wa;
     windowGone = false;
     if (!XGetWindowAttributes(dpy, win, &wa) || windowGone || wa.map_state != IsViewable) return false;
-    int rx = 0, ry = 0;
-    Window child;
-    XTranslateCoordinates(dpy, win, wa.root, 0, 0, &rx, &ry, &child);
-    XImage* xi = XGetImage(dpy, wa.root, rx, ry, wa.width, wa.height, AllPlanes, ZPixmap);
+    XImage* xi = XGetImage(dpy, win, 0, 0, wa.width, wa.height, AllPlanes, ZPixmap);
     XSync(dpy, False);
     if (!xi || windowGone) {
         if (xi) XDestroyImage(xi);
@@ -220,33 +228,39 @@ void printCores(FILE* f, const Cores& c) {
 
 // ---- commands ----------------------------------------------------------------------------
 
+// The viewable window under top that carries _NET_WM_PID pid, searched depth first: a
+// window manager puts the program's window inside a frame of its own.
+Window findWindow(Window top, Atom netWmPid, long pid) {
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, top, &root, &parent, &kids, &n)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        XWindowAttributes wa;
+        windowGone = false;
+        if (XGetWindowProperty(dpy, kids[i], netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && count == 1 && format == 32 && long(*reinterpret_cast<unsigned long*>(data)) == pid &&
+            XGetWindowAttributes(dpy, kids[i], &wa) && !windowGone && wa.map_state == IsViewable)
+            found = kids[i];
+        if (data) XFree(data);
+        if (!found) found = findWindow(kids[i], netWmPid, pid);
+    }
+    if (kids) XFree(kids);
+    return found;
+}
+
 int cmdWindow(long pid, double timeout) {
     const Atom netWmPid = XInternAtom(dpy, "_NET_WM_PID", False);
     const auto t0 = Clock::now();
     while (true) {
-        Window root = DefaultRootWindow(dpy), parent, *kids = nullptr;
-        unsigned n = 0;
-        if (XQueryTree(dpy, root, &root, &parent, &kids, &n)) {
-            for (unsigned i = 0; i < n; ++i) {
-                Atom type;
-                int format;
-                unsigned long count, after;
-                unsigned char* data = nullptr;
-                XWindowAttributes wa;
-                windowGone = false;
-                if (XGetWindowProperty(dpy, kids[i], netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
-                                       &count, &after, &data) == Success &&
-                    data && count == 1 && format == 32 &&
-                    long(*reinterpret_cast<unsigned long*>(data)) == pid &&
-                    XGetWindowAttributes(dpy, kids[i], &wa) && !windowGone && wa.map_state == IsViewable) {
-                    std::printf("%lu\n", kids[i]);
-                    XFree(data);
-                    XFree(kids);
-                    return 0;
-                }
-                if (data) XFree(data);
-            }
-            if (kids) XFree(kids);
+        if (const Window w = findWindow(DefaultRootWindow(dpy), netWmPid, pid)) {
+            std::printf("%lu\n", w);
+            return 0;
         }
         if (secondsSince(t0) > timeout) {
             std::fprintf(stderr, "probe: no viewable window of process %ld within %.0f s\n", pid, timeout);
@@ -257,37 +271,55 @@ int cmdWindow(long pid, double timeout) {
 }
 
 // Waits for the first frame, then judges it: white glyphs only inside the help text's box,
-// spread along its whole length, and every other pixel of the window black.
-int cmdHelpText(Window win, double timeout) {
+// spread along its whole length, and every other pixel of the window black. Among circles
+// only the strip the text sits in is judged, and the text may be the white at alpha 200 that
+// the last circle leaves as the colour.
+int cmdHelpText(Window win, double timeout, bool amongCircles) {
+    // 40 glyphs of 8 units from x = 20; the baseline at y = 20 puts the glyph cells in 8..24.
+    const int bx0 = 20, bx1 = 20 + 40 * 8, by0 = 8, by1 = 24;
+    auto inBox = [&](int x, int y) { return x >= bx0 && x < bx1 && y >= by0 && y < by1; };
+    const int stripRows = by1 + 16;
+    // Among circles, a screenshot where none crosses the text's strip.
+    auto stripClear = [&](const Image& img) {
+        for (int y = 0; y < std::min(img.h, stripRows); ++y)
+            for (int x = 0; x < img.w; ++x) {
+                const unsigned char* p = img.at(x, y);
+                if ((p[0] || p[1] || p[2]) && !inBox(x, y)) return false;
+            }
+        return true;
+    };
     const auto t0 = Clock::now();
     Image img;
     while (true) {
         if (!grab(win, img)) return 3;
         bool drawn = false;
         for (size_t i = 0; i < img.rgb.size() && !drawn; ++i) drawn = img.rgb[i] != 0;
-        if (drawn) break;
+        if (drawn && (!amongCircles || stripClear(img))) break;
         if (secondsSince(t0) > timeout) {
-            std::fprintf(stderr, "probe: the window stayed black for %.0f s\n", timeout);
+            std::fprintf(stderr, "probe: %s for %.0f s\n",
+                         drawn ? "circles crossed the help text's strip in every screenshot"
+                               : "the window stayed black",
+                         timeout);
             return 1;
         }
         usleep(20000);
     }
-    // 40 glyphs of 8 units from x = 20; the baseline at y = 20 puts the glyph cells in 8..24.
-    const int bx0 = 20, bx1 = 20 + 40 * 8, by0 = 8, by1 = 24;
     long white = 0, strayOutside = 0, otherInside = 0;
     int minX = img.w, maxX = -1, minY = img.h, maxY = -1;
     int sx = -1, sy = -1;
-    for (int y = 0; y < img.h; ++y)
+    const int textLevel = amongCircles ? 200 : 255;
+    const int rows = amongCircles ? std::min(img.h, stripRows) : img.h;
+    for (int y = 0; y < rows; ++y)
         for (int x = 0; x < img.w; ++x) {
             const unsigned char* p = img.at(x, y);
             const bool black = !p[0] && !p[1] && !p[2];
             if (black) continue;
-            const bool inBox = x >= bx0 && x < bx1 && y >= by0 && y < by1;
-            if (!inBox) {
+            if (!inBox(x, y)) {
                 if (!strayOutside++) sx = x, sy = y;
                 continue;
             }
-            if (p[0] == 255 && p[1] == 255 && p[2] == 255)
+            const bool white200 = amongCircles && p[0] == textLevel && p[1] == textLevel && p[2] == textLevel;
+            if ((p[0] == 255 && p[1] == 255 && p[2] == 255) || white200)
                 ++white;
             else
                 ++otherInside;
@@ -456,6 +488,136 @@ int cmdFreeSpot(Window win) {
     return 0;
 }
 
+// The window's origin on the screen and its size.
+bool placement(Window win, int& x, int& y, int& w, int& h) {
+    XWindowAttributes wa;
+    Window child;
+    windowGone = false;
+    if (!XGetWindowAttributes(dpy, win, &wa) || windowGone) return false;
+    XTranslateCoordinates(dpy, win, wa.root, 0, 0, &x, &y, &child);
+    XSync(dpy, False);
+    w = wa.width;
+    h = wa.height;
+    return !windowGone;
+}
+
+// Asks for a new place or size, as xdotool windowmove and windowsize do, and returns once
+// the window has the ConfigureNotify that tells of it. The program selects the same events
+// on its window and the server queues each to every client that selected it at once (a
+// window manager's synthetic one too), so input sent after this comes to the program after
+// the news of the change, not before.
+int cmdConfigure(Window win, bool move, int a, int b, double timeout) {
+    int x0, y0, w0, h0;
+    if (!placement(win, x0, y0, w0, h0)) return 3;
+    XSelectInput(dpy, win, StructureNotifyMask);
+    if (move)
+        XMoveWindow(dpy, win, a, b);
+    else
+        XResizeWindow(dpy, win, static_cast<unsigned>(a), static_cast<unsigned>(b));
+    XFlush(dpy);
+    const auto t0 = Clock::now();
+    int x = x0, y = y0, w = w0, h = h0;
+    while (true) {
+        while (XPending(dpy)) {
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            if (ev.type == DestroyNotify || ev.type == UnmapNotify) return 3;
+            if (ev.type != ConfigureNotify) continue;
+            if (!placement(win, x, y, w, h)) return 3;
+            const bool done = move ? (x != x0 || y != y0) : (w == a && h == b);
+            if (done) {
+                std::printf("%d %d %d %d\n", x, y, w, h);
+                return 0;
+            }
+        }
+        if (secondsSince(t0) > timeout) {
+            std::fprintf(stderr, "probe: asked to %s to %d, %d; after %.0f s it is at (%d, %d), %dx%d\n",
+                         move ? "move" : "resize", a, b, timeout, x, y, w, h);
+            return 1;
+        }
+        usleep(5000);
+    }
+}
+
+// The one core shown, followed until it has moved far enough to give a direction.
+int cmdMotion(Window win, double timeout) {
+    const auto t0 = Clock::now();
+    Image img;
+    double x1 = 0, y1 = 0;
+    long long t1 = 0;
+    bool seen = false;
+    while (true) {
+        if (!grab(win, img)) return 3;
+        const Cores cores = findCores(img);
+        if (const Blob* b = soleCore(cores)) {
+            if (!seen) {
+                seen = true;
+                x1 = b->cx, y1 = b->cy, t1 = img.takenNs;
+            } else if (std::hypot(b->cx - x1, b->cy - y1) >= 30) {
+                const double dt = (img.takenNs - t1) * 1e-9;
+                std::printf("%.0f %.0f %.0f %.0f\n", b->cx, b->cy, (b->cx - x1) / dt, (b->cy - y1) / dt);
+                return 0;
+            }
+        }
+        if (secondsSince(t0) > timeout) {
+            std::fprintf(stderr, "probe: no single core moved 30 px in %.0f s; last screenshot:\n", timeout);
+            printCores(stderr, cores);
+            return 1;
+        }
+        usleep(5000);
+    }
+}
+
+int cmdStaysIn(Window win, double seconds) {
+    const auto t0 = Clock::now();
+    Image img;
+    int shots = 0;
+    while (secondsSince(t0) < seconds) {
+        if (!grab(win, img)) return 3;
+        ++shots;
+        const Cores cores = findCores(img);
+        // A core of radius 35 whose centre is at most 5 px past an edge still shows 30 px of
+        // itself across that edge.
+        bool in = false;
+        for (const Blob& b : cores.blobs) in = in || (b.width() >= 28 && b.height() >= 28);
+        if (!in) {
+            std::fprintf(stderr, "probe: screenshot %d after %.2f s shows no core inside the %dx%d window:\n",
+                         shots, secondsSince(t0), img.w, img.h);
+            printCores(stderr, cores);
+            return 1;
+        }
+        usleep(5000);
+    }
+    std::printf("a core inside in all %d screenshots over %.1f s\n", shots, seconds);
+    return 0;
+}
+
+int cmdWaitPast(Window win, char axis, double limit, double timeout) {
+    if (axis != 'x' && axis != 'y') {
+        std::fprintf(stderr, "probe: wait-past takes x or y, not '%c'\n", axis);
+        return 2;
+    }
+    const auto t0 = Clock::now();
+    Image img;
+    Cores cores;
+    while (true) {
+        if (!grab(win, img)) return 3;
+        cores = findCores(img);
+        for (const Blob& b : cores.blobs)
+            if (b.whole && (axis == 'x' ? b.cx : b.cy) > limit) {
+                std::printf("a core at (%.1f, %.1f) after %.2f s\n", b.cx, b.cy, secondsSince(t0));
+                return 0;
+            }
+        if (secondsSince(t0) > timeout) {
+            std::fprintf(stderr, "probe: no whole core with %c past %.0f in %.0f s; last screenshot:\n", axis,
+                         limit, timeout);
+            printCores(stderr, cores);
+            return 1;
+        }
+        usleep(5000);
+    }
+}
+
 int cmdClose(Window win) {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
@@ -474,7 +636,9 @@ int cmdClose(Window win) {
     std::fprintf(stderr,
                  "usage: probe window PID SECONDS | help-text WIN SECONDS | circles WIN |\n"
                  "       wait-count WIN N SECONDS | first-circle WIN X Y SECONDS | free-spot WIN |\n"
-                 "       close WIN\n");
+                 "       close WIN | help-text-among-circles WIN SECONDS | move WIN X Y SECONDS |\n"
+                 "       resize WIN W H SECONDS | motion WIN SECONDS | stays-in WIN SECONDS |\n"
+                 "       wait-past WIN x|y LIMIT SECONDS\n");
     std::exit(2);
 }
 
@@ -499,7 +663,19 @@ int main(int argc, char** argv) {
     if (cmd == "window")
         rc = cmdWindow(std::strtol(argv[2], nullptr, 10), num(3));
     else if (cmd == "help-text")
-        rc = cmdHelpText(win, num(3));
+        rc = cmdHelpText(win, num(3), false);
+    else if (cmd == "help-text-among-circles")
+        rc = cmdHelpText(win, num(3), true);
+    else if (cmd == "move")
+        rc = cmdConfigure(win, true, int(num(3)), int(num(4)), num(5));
+    else if (cmd == "resize")
+        rc = cmdConfigure(win, false, int(num(3)), int(num(4)), num(5));
+    else if (cmd == "motion")
+        rc = cmdMotion(win, num(3));
+    else if (cmd == "stays-in")
+        rc = cmdStaysIn(win, num(3));
+    else if (cmd == "wait-past")
+        rc = cmdWaitPast(win, argv[3] ? argv[3][0] : 0, num(4), num(5));
     else if (cmd == "circles")
         rc = cmdCircles(win);
     else if (cmd == "wait-count")

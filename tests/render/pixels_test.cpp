@@ -18,10 +18,6 @@
 namespace render {
 namespace {
 
-// The renderers the platform can draw the window with.
-enum class Technique { Coverage };
-void PrintTo(Technique, std::ostream* os) { *os << "Coverage"; }
-
 const std::string kHelp = "Click to add, pres 'backspace' to delete";
 constexpr double kPi = 3.14159265358979323846;
 
@@ -69,15 +65,8 @@ struct HelpText {
     return ::testing::AssertionSuccess();
 }
 
-class RendererTest : public WindowTest, public ::testing::WithParamInterface<Technique> {
-protected:
-    void SetUp() override { WindowTest::SetUp(); }
-};
-
-std::string rendererName(const ::testing::TestParamInfo<Technique>& info) {
-    (void)info;
-    return "Coverage";
-}
+// Every probe on the GL coverage renderer and on the CPU rasterizer.
+using RendererTest = EachRendererTest;
 
 TEST_P(RendererTest, EmptySketchShowsOnlyItsHelpTextInOpaqueWhite) {
     ofApp app;
@@ -168,10 +157,8 @@ TEST_P(RendererTest, DiscIsTheHundredSidedPolygonThatSetupAsksFor) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, RendererTest, ::testing::Values(Technique::Coverage), rendererName);
-
 // Over a whole pulse the ring reaches exactly as far as the radius of that frame.
-TEST_F(WindowTest, RingFollowsThePulse) {
+TEST_P(RendererTest, RingFollowsThePulse) {
     ofApp app;
     startApp(app);
     const float cx = 512, cy = 384;
@@ -201,7 +188,7 @@ TEST_F(WindowTest, RingFollowsThePulse) {
 
 // The line from each circle to the one before it is drawn after the older circle and
 // before the newer one, so it shows over the first and under the second.
-TEST_F(WindowTest, LineLiesOverTheOlderCircleAndUnderTheNewer) {
+TEST_P(RendererTest, LineLiesOverTheOlderCircleAndUnderTheNewer) {
     ofApp app;
     startApp(app);
     // Centres half a unit down, so that the line covers one row of pixels exactly.
@@ -232,7 +219,7 @@ TEST_F(WindowTest, LineLiesOverTheOlderCircleAndUnderTheNewer) {
 
 // No colour is set before the text: it takes the colour the last circle left, from the
 // frame after the first circle is drawn, and keeps it when every circle is gone.
-TEST_F(WindowTest, HelpTextTakesTheColourTheCirclesLeft) {
+TEST_P(RendererTest, HelpTextTakesTheColourTheCirclesLeft) {
     ofApp app;
     startApp(app);
     const Rgb faded = over(kWhite, 200, kBlack);
@@ -270,7 +257,7 @@ TEST_F(WindowTest, HelpTextTakesTheColourTheCirclesLeft) {
 
 // After a resize a unit is still a pixel from the top-left corner, and circles turn at the
 // new edges: the first frame that leaves the centre beyond an edge reverses that component.
-TEST_F(WindowTest, ResizedWindowKeepsUnitsAndMovesTheEdges) {
+TEST_P(RendererTest, ResizedWindowKeepsUnitsAndMovesTheEdges) {
     struct Size {
         int width, height;
     };
@@ -310,6 +297,9 @@ TEST_F(WindowTest, ResizedWindowKeepsUnitsAndMovesTheEdges) {
         kit::context().app = nullptr;  // the next resize must not reach this app once it is gone
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, RendererTest, ::testing::Values(kit::DrawPath::Gpu, kit::DrawPath::Cpu),
+                         rendererName);
 
 }  // namespace
 }  // namespace render

@@ -25,9 +25,14 @@ void expectStillCircleAtCentre(const Frame& f, const char* when) {
     EXPECT_TRUE(pixelNear(f, 512, 384 + 80, kBlack)) << when;
 }
 
-// A framebuffer or window of no size (a minimised window) draws nothing at all, not even
-// the clear, whatever the list holds.
-TEST_F(WindowTest, ZeroSizedDrawLeavesTheFramebufferAlone) {
+// The GL renderer's own: a framebuffer or window of no size (a minimised window) draws
+// nothing at all, not even the clear, whatever the list holds.
+class GlWindowTest : public WindowTest {
+protected:
+    kit::DrawPath path() const override { return kit::DrawPath::Gpu; }
+};
+
+TEST_F(GlWindowTest, ZeroSizedDrawLeavesTheFramebufferAlone) {
     ofApp app;
     startApp(app);
     addStillCircle(app, 512, 384);
@@ -150,16 +155,22 @@ TEST_F(WindowTest, SurvivesAStreamOfRealResizes) {
         peak = std::max(peak, app.circles.size());
         const bool zeroDraw = rng() % 10 == 0;
         Frame f;
+        bool drawn = false;
         kit::glfw::runFrame(app, [&] {
-            if (zeroDraw) kit::gl2::drawFrame(empty, 0, 0, 0, 0);
+            if (zeroDraw && kit::glfw::drawPath() == kit::DrawPath::Gpu)
+                kit::gl2::drawFrame(empty, 0, 0, 0, 0);
             f = readFrame();
+            drawn = true;
         });
+        ASSERT_EQ(drawn, w > 0) << "a frame is drawn exactly when the window has a size, frame " << frames;
         pairs += m.frame(w, h);
         ++frames;
         ASSERT_TRUE(model::sameCircles(app.circles, m)) << "frame " << frames;
         int fbW, fbH;
         glfwGetFramebufferSize(kit::glfw::window(), &fbW, &fbH);
-        ASSERT_EQ(f.width, fbW);
+        if (drawn) {
+            ASSERT_EQ(f.width, fbW);
+        }
     }
     // And it still draws right.
     while (!app.circles.empty()) kit::events::keyReleased(OF_KEY_BACKSPACE);

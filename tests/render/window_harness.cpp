@@ -4,11 +4,17 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 
 #include "core/context.h"
 #include "core/events.h"
 #include "platform_glfw.h"
 #include "render_gl2.h"
+
+// Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
+#include <X11/Xutil.h>
 
 namespace render {
 
@@ -16,14 +22,19 @@ namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
 
+kit::DrawPath windowPath = kit::DrawPath::Auto;  // as asked for
+
+void openWindow(kit::DrawPath path) {
+    std::string whyNot;
+    ASSERT_TRUE(kit::glfw::openWindow(kWidth, kHeight, false, whyNot, path)) << whyNot;
+    windowPath = path;
+    // Frames are stepped as fast as they render; nothing here is timed.
+    kit::glfw::setPacing(false);
+}
+
 class WindowEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
-        std::string whyNot;
-        ASSERT_TRUE(kit::glfw::openWindow(kWidth, kHeight, false, whyNot)) << whyNot;
-        // Frames are stepped as fast as they render; nothing here is timed.
-        kit::glfw::setPacing(false);
-    }
+    void SetUp() override { openWindow(kit::DrawPath::Auto); }
     void TearDown() override { kit::glfw::closeWindow(); }
 };
 
@@ -32,13 +43,74 @@ public:
 
 }  // namespace
 
+// 0xAARRGGBB rows, top first, into a frame's bottom-first RGBA.
+Frame fromPixels(int width, int height, const std::function<uint32_t(int, int)>& pixel) {
+    Frame f;
+    f.width = width;
+    f.height = height;
+    f.rgba.resize(size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = pixel(x, y);
+            uint8_t* q = &f.rgba[(size_t(height - 1 - y) * width + x) * 4];
+            q[0] = p >> 16 & 0xff;
+            q[1] = p >> 8 & 0xff;
+            q[2] = p & 0xff;
+            q[3] = p >> 24 & 0xff;
+        }
+    return f;
+}
+
 Frame readFrame() {
+    if (kit::glfw::drawPath() == kit::DrawPath::Cpu) {
+        int width = 0, height = 0, stride = 0;
+        const uint32_t* pixels = kit::glfw::cpuFrame(width, height, stride);
+        if (!pixels) return Frame{};
+        return fromPixels(width, height, [&](int x, int y) { return pixels[size_t(y) * stride + x]; });
+    }
     Frame f;
     glfwGetFramebufferSize(kit::glfw::window(), &f.width, &f.height);
     f.rgba.resize(size_t(f.width) * f.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, f.width, f.height, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
     return f;
+}
+
+Frame readWindow() {
+    Display* display = glfwGetX11Display();
+    const Window window = glfwGetX11Window(kit::glfw::window());
+    XSync(display, False);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, window, &a)) return Frame{};
+    XImage* image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image) return Frame{};
+    auto channel = [](unsigned long value, unsigned long mask) {
+        if (!mask) return 0u;
+        while (!(mask & 1)) mask >>= 1, value >>= 1;
+        return unsigned((value & mask) * 255 / mask);
+    };
+    const Frame f = fromPixels(a.width, a.height, [&](int x, int y) {
+        const unsigned long p = XGetPixel(image, x, y);
+        return 0xff000000u | channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 |
+               channel(p, image->blue_mask);
+    });
+    XDestroyImage(image);
+    return f;
+}
+
+void useWindowDrawnBy(kit::DrawPath path) {
+    if (windowPath == path && kit::glfw::window()) return;
+    kit::glfw::closeWindow();
+    openWindow(path);
+}
+
+const char* pathName(kit::DrawPath path) {
+    switch (path) {
+        case kit::DrawPath::Auto: return "Auto";
+        case kit::DrawPath::Gpu: return "Gpu";
+        case kit::DrawPath::Cpu: return "Cpu";
+    }
+    return "?";
 }
 
 Rgb Frame::at(int x, int y) const {
@@ -111,7 +183,15 @@ MyCircle& addStillCircle(ofApp& app, float x, float y) {
     return c;
 }
 
-void WindowTest::SetUp() { ASSERT_TRUE(resizeWindow(kWidth, kHeight)); }
+std::string rendererName(const ::testing::TestParamInfo<kit::DrawPath>& info) { return pathName(info.param); }
+
+void WindowTest::SetUp() {
+    useWindowDrawnBy(path());
+    if (path() != kit::DrawPath::Auto) {
+        ASSERT_EQ(kit::glfw::drawPath(), path()) << "the renderer asked for";
+    }
+    ASSERT_TRUE(resizeWindow(kWidth, kHeight));
+}
 
 void WindowTest::TearDown() { kit::context().app = nullptr; }
 

@@ -1,5 +1,6 @@
-// The real window every render test draws into, opened once per process, and what the
-// tests read back from it: the back buffer of a frame just drawn, before it is shown.
+// The real window every render test draws into, opened once per process (again when a test
+// asks for another renderer), and what the tests read back from it: the frame just drawn,
+// before it is shown, from the GL back buffer or the CPU path's image.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "kit.h"
 #include "ofApp.h"
+#include "renderer_choice.h"
 
 namespace render {
 
@@ -42,8 +44,10 @@ struct Frame {
 // The pixel at (x, y) within tolerance of each channel of expected.
 ::testing::AssertionResult pixelNear(const Frame& f, int x, int y, Rgb expected, int tolerance = 2);
 
-// The back buffer as it is now.
+// The frame as drawn so far: the back buffer, or on the CPU path the image to be presented.
 Frame readFrame();
+// What the X server shows in the window now.
+Frame readWindow();
 // Runs one real frame of app and returns its pixels.
 Frame step(ofBaseApp& app);
 // Runs frames without reading them back.
@@ -60,11 +64,23 @@ void startApp(ofBaseApp& app, uint32_t seed = 1);
 // A circle made by a press like any other, then put at (x, y) and stopped.
 MyCircle& addStillCircle(ofApp& app, float x, float y);
 
-// Every render test: a 1024 x 768 window, the default renderer, a fresh kit.
+// The window drawn by the renderer `path` asks for, reopened if it is drawn by another.
+void useWindowDrawnBy(kit::DrawPath path);
+const char* pathName(kit::DrawPath path);
+
+// Every render test: a 1024 x 768 window, the renderer the program would get, a fresh kit.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    virtual kit::DrawPath path() const { return kit::DrawPath::Auto; }
 };
+
+// The same, drawn by each renderer in turn.
+class EachRendererTest : public WindowTest, public ::testing::WithParamInterface<kit::DrawPath> {
+protected:
+    kit::DrawPath path() const override { return GetParam(); }
+};
+std::string rendererName(const ::testing::TestParamInfo<kit::DrawPath>& info);
 
 }  // namespace render

@@ -16,6 +16,8 @@
 #include "window_harness.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -116,6 +118,37 @@ TEST_F(RealInput, PressesAndDeletionsFasterThanFramesArriveInOrder) {
     EXPECT_EQ(circles, expected);
     stepFrames(app, 1);
     EXPECT_EQ(app.circles.size(), expected.size());
+}
+
+// The window moves under a still pointer, and X reports no motion for that: presses queued
+// between two frames, with moves among them, each land where the pointer was over the window
+// as it stood then, not where an earlier position or a later move would put them.
+TEST_F(RealInput, PressesBetweenWindowMovesLandUnderThePointer) {
+    WatchedApp app;
+    startApp(app);
+    const Window xwindow = glfwGetX11Window(kit::glfw::window());
+    int pointerX = windowX + 600, pointerY = windowY + 450;  // on the screen
+    XTestFakeMotionEvent(display, -1, pointerX, pointerY, CurrentTime);
+    stepFrames(app, 1);
+    const struct {
+        int dx, dy;    // the window's move from where it started
+        bool pointer;  // the pointer moves too, after the window
+    } steps[] = {{130, 70, false}, {40, 150, false}, {40, 150, true}, {200, 10, false}, {0, 0, false}};
+    std::vector<std::pair<int, int>> expected;
+    for (const auto& step : steps) {
+        XMoveWindow(display, xwindow, windowX + step.dx, windowY + step.dy);
+        if (step.pointer) {
+            pointerX += 50, pointerY -= 30;
+            XTestFakeMotionEvent(display, -1, pointerX, pointerY, CurrentTime);
+        }
+        for (int i = 0; i < 2; ++i) {
+            XTestFakeButtonEvent(display, 1, True, CurrentTime);
+            XTestFakeButtonEvent(display, 1, False, CurrentTime);
+            expected.emplace_back(pointerX - windowX - step.dx, pointerY - windowY - step.dy);
+        }
+    }
+    ASSERT_TRUE(deliver(app));
+    EXPECT_EQ(app.pressedAt, expected);
 }
 
 // A burst of thousands of Backspace releases removes one circle each, newest first, and

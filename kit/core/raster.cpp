@@ -1,0 +1,423 @@
+#include "core/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/band_pool.h"
+#include "core/font.h"
+
+namespace kit {
+
+namespace {
+
+// ---- blending ---------------------------------------------------------------------------
+
+// Each 8-bit channel of p times k / 255, rounded as llvmpipe's blend rounds: two channels
+// at a time in 16-bit lanes, which never carry into each other (x y + (x y >> 8) + 128 is
+// at most 65407).
+inline uint32_t mulChannels(uint32_t p, uint32_t k) {
+    uint32_t rb = (p & 0x00FF00FFu) * k, ag = ((p >> 8) & 0x00FF00FFu) * k;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// The two products never sum past 255 in any channel, so plain addition is exact.
+inline uint32_t blend(uint32_t destination, uint32_t source, uint32_t alpha) {
+    return mulChannels(source, alpha) + mulChannels(destination, 255 - alpha);
+}
+
+// A run of pixels under one alpha: `solid` is mulChannels(source, alpha).
+void blendSpan(uint32_t* p, int n, uint32_t solid, uint32_t alpha) {
+    const uint32_t keep = 255 - alpha;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(short(keep)), half = _mm_set1_epi16(128),
+                  add = _mm_set1_epi32(int(solid));
+    auto scale = [&](__m128i v) {
+        v = _mm_mullo_epi16(v, k);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), half), 8);
+    };
+    for (; i + 8 <= n; i += 8) {
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1);
+        const __m128i a2 =
+            _mm_packus_epi16(scale(_mm_unpacklo_epi8(a, zero)), scale(_mm_unpackhi_epi8(a, zero)));
+        const __m128i b2 =
+            _mm_packus_epi16(scale(_mm_unpacklo_epi8(b, zero)), scale(_mm_unpackhi_epi8(b, zero)));
+        _mm_storeu_si128(q, _mm_add_epi8(a2, add));
+        _mm_storeu_si128(q + 1, _mm_add_epi8(b2, add));
+    }
+#endif
+    for (; i < n; ++i) p[i] = solid + mulChannels(p[i], keep);
+}
+
+// The GL program's alpha for a partly covered pixel: the colour's alpha (a normalised
+// attribute) times coverage, converted back to 8 bits to the nearest, halves to even.
+inline uint32_t partialAlpha(float alpha01, float coverage) {
+    const float level = alpha01 * coverage * 255.0f;
+#if defined(__SSE2__)
+    return static_cast<uint32_t>(_mm_cvtss_si32(_mm_set_ss(level)));  // the current rounding: to even
+#else
+    return static_cast<uint32_t>(std::nearbyint(level));
+#endif
+}
+
+inline uint32_t packed(Rgba8 c) {
+    return uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+}
+
+// ---- shapes, prepared once a frame --------------------------------------------------------
+
+struct Item {
+    ShapeKind kind;
+    int top, bottom;  // rows touched, [top, bottom), within the image
+    uint32_t source, solid, alpha;
+    float alpha01;
+    // Disc: centre (x, y), radius r, apothem, inner2 (squared radius within which every pixel
+    // is fully covered, or -1), outer2 (squared radius from which none is), `sides` edges
+    // whose unit normals start at normals[normals].
+    // Line: start (x, y), unit direction (ux, uy), length.
+    // Glyph: left and top of the snapped cell in x, y; `glyph` its index in the font.
+    float x, y;
+    float r, apothem, inner2, outer2;
+    float ux, uy, length;
+    int sides, normals, glyph;
+};
+
+struct Target {
+    uint32_t* pixels;
+    int width, height, stride;
+    uint32_t* row(int y) const { return pixels + size_t(y) * stride; }
+};
+
+struct Storage {
+    std::vector<Item> items;
+    std::vector<float> normals;               // (nx, ny) pairs, one table for each resolution in the frame
+    std::vector<std::pair<int, int>> tables;  // resolution, offset into normals
+    std::vector<uint32_t> bandStart, bandItems;
+};
+
+int clampedRow(double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, double(limit))); }
+
+// Edge normals of the polygon with vertices at angles 2 pi k / sides: the middle of edge k.
+int normalTable(Storage& s, int sides) {
+    for (const auto& t : s.tables)
+        if (t.first == sides) return t.second;
+    const int offset = static_cast<int>(s.normals.size());
+    const double pi = 3.141592653589793;
+    for (int k = 0; k < sides; ++k) {
+        const double a = (k + 0.5) * 2 * pi / sides;
+        s.normals.push_back(static_cast<float>(std::cos(a)));
+        s.normals.push_back(static_cast<float>(std::sin(a)));
+    }
+    s.tables.push_back({sides, offset});
+    return offset;
+}
+
+bool finite(const Shape& s) {
+    return std::isfinite(s.x0) && std::isfinite(s.y0) && std::isfinite(s.x1) && std::isfinite(s.y1);
+}
+
+void colour(Item& it, Rgba8 c) {
+    it.source = packed(c);
+    it.alpha = c.a;
+    it.alpha01 = c.a / 255.0f;
+    it.solid = mulChannels(it.source, it.alpha);
+}
+
+bool prepareDisc(const Shape& s, Storage& st, const Target& t, Item& it) {
+    if (s.resolution < 3) return false;
+    const double r = std::fabs(s.x1), pi = 3.141592653589793;
+    it.x = s.x0;
+    it.y = s.y0;
+    it.r = static_cast<float>(r);
+    it.apothem = static_cast<float>(r * std::cos(pi / s.resolution));
+    const double inner = double(it.apothem) - 0.5, outer = r + 0.5;
+    it.inner2 = inner > 0 ? float(inner * inner) : -1.0f;
+    it.outer2 = float(outer * outer);
+    if (s.x0 + outer <= 0 || s.x0 - outer >= t.width) return false;
+    it.top = clampedRow(std::ceil(s.y0 - outer - 0.5), t.height);
+    it.bottom = clampedRow(std::floor(s.y0 + outer - 0.5) + 1, t.height);
+    it.sides = s.resolution;
+    it.normals = normalTable(st, s.resolution);
+    return true;
+}
+
+bool prepareLine(const Shape& s, const Target& t, Item& it) {
+    const float dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length == 0) return false;
+    it.x = s.x0;
+    it.y = s.y0;
+    it.ux = dx / length;
+    it.uy = dy / length;
+    it.length = length;
+    // The strip's reach: half a pixel beyond each end, a unit either side.
+    double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
+    for (double along : {-0.5, double(length) + 0.5})
+        for (double across : {-1.0, 1.0}) {
+            const double x = s.x0 + it.ux * along - it.uy * across, y = s.y0 + it.uy * along + it.ux * across;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    if (x1 <= 0 || x0 >= t.width) return false;
+    it.top = clampedRow(std::ceil(y0 - 0.5), t.height);
+    it.bottom = clampedRow(std::floor(y1 - 0.5) + 1, t.height);
+    return true;
+}
+
+// The cell snaps as a textured quad sampled nearest does: to the first pixel whose centre
+// lies on or after its edge.
+bool prepareGlyph(const Shape& s, const Target& t, Item& it) {
+    const float left = std::ceil(s.x0 - 0.5f), top = std::ceil(s.y0 - 0.5f);
+    if (left + kFont.width <= 0 || left >= t.width) return false;
+    it.x = left;
+    it.y = top;
+    it.glyph = glyphIndex(s.glyph);
+    it.top = clampedRow(top, t.height);
+    it.bottom = clampedRow(double(top) + kFont.height, t.height);
+    return true;
+}
+
+// ---- drawing one band ---------------------------------------------------------------------
+
+int pixelFrom(double centreBound, int width) {  // first pixel whose centre is at or after
+    return static_cast<int>(std::clamp(std::ceil(centreBound - 0.5), 0.0, double(width)));
+}
+int pixelUntil(double centreBound, int width) {  // one past the last whose centre is at or before
+    return static_cast<int>(std::clamp(std::floor(centreBound - 0.5) + 1, 0.0, double(width)));
+}
+
+// The fringe of one disc scanline: the nearest edge's signed distance, as the GL program
+// finds it through the angle. Along a scanline the nearest edge moves a step at a time, so
+// `k` climbs from where the last pixel left it; p . n over the edges rises to one peak.
+void discFringe(const Item& it, const float* normals, uint32_t* row, int from, int to, float dy, int& k) {
+    const int n = it.sides;
+    const float dy2 = dy * dy;
+    for (int i = from; i < to; ++i) {
+        const float dx = i + 0.5f - it.x;
+        if (dx * dx + dy2 >= it.outer2) continue;
+        auto reach = [&](int e) { return dx * normals[2 * e] + dy * normals[2 * e + 1]; };
+        float best = reach(k);
+        for (;;) {
+            const int up = k + 1 == n ? 0 : k + 1;
+            const float v = reach(up);
+            if (!(v > best)) break;
+            k = up, best = v;
+        }
+        for (;;) {
+            const int down = k == 0 ? n - 1 : k - 1;
+            const float v = reach(down);
+            if (!(v > best)) break;
+            k = down, best = v;
+        }
+        const float coverage = std::min(0.5f - (best - it.apothem), 1.0f);
+        if (coverage <= 0) continue;
+        row[i] = blend(row[i], it.source, partialAlpha(it.alpha01, coverage));
+    }
+}
+
+void drawDisc(const Item& it, const Storage& st, const Target& t, int y0, int y1) {
+    const float* normals = &st.normals[it.normals];
+    // Start each side's climb at the edge facing that way.
+    int kLeft = it.sides / 2, kRight = 0;
+    for (int y = std::max(y0, it.top), end = std::min(y1, it.bottom); y < end; ++y) {
+        const float dy = y + 0.5f - it.y, dy2 = dy * dy;
+        if (dy2 >= it.outer2) continue;
+        const double reach = std::sqrt(double(it.outer2 - dy2));
+        const int from = pixelFrom(it.x - reach, t.width), to = pixelUntil(it.x + reach, t.width);
+        int fullFrom = from, fullTo = from;
+        if (dy2 < it.inner2) {
+            const double full = std::sqrt(double(it.inner2 - dy2));
+            fullFrom = std::clamp(pixelFrom(it.x - full, t.width), from, to);
+            fullTo = std::clamp(pixelUntil(it.x + full, t.width), fullFrom, to);
+        }
+        uint32_t* row = t.row(y);
+        discFringe(it, normals, row, from, fullFrom, dy, kLeft);
+        blendSpan(row + fullFrom, fullTo - fullFrom, it.solid, it.alpha);
+        discFringe(it, normals, row, fullTo, to, dy, kRight);
+    }
+}
+
+#if defined(__SSE2__)
+// Four pixels blended each at its own alpha, `levels` in 8-bit units before rounding.
+inline void blend4(uint32_t* p, __m128 levels, uint32_t source) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    const __m128i a = _mm_cvtps_epi32(levels);  // the current rounding: to even
+    const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(a, a), _mm_packs_epi32(a, a));
+    const __m128i alo = _mm_unpacklo_epi32(pairs, pairs), ahi = _mm_unpackhi_epi32(pairs, pairs);
+    const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(int(source)), zero);
+    auto scale = [&](__m128i v, __m128i k) {
+        v = _mm_mullo_epi16(v, k);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), half), 8);
+    };
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i lo =
+        _mm_add_epi16(scale(src, alo), scale(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alo)));
+    const __m128i hi =
+        _mm_add_epi16(scale(src, ahi), scale(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, ahi)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+}
+#endif
+
+// The GL program's strip coverage: the pixel's overlap along the segment times its overlap
+// across it. Each row is cut to where the strip reaches (|across| < 1, along within half a
+// pixel of the ends), so a steep line costs a few pixels a row. Pixels go four at a time;
+// those of a group that lie beyond the reach have coverage 0 and are left as they are.
+void drawLine(const Item& it, const Target& t, int y0, int y1) {
+    const float ux = it.ux, uy = it.uy, nx = -uy, ny = ux, len = it.length;
+    const float invUx = ux != 0 ? 1 / ux : 0, invNx = nx != 0 ? 1 / nx : 0;
+    for (int y = std::max(y0, it.top), end = std::min(y1, it.bottom); y < end; ++y) {
+        const float py = y + 0.5f - it.y;
+        float lo = -1e30f, hi = 1e30f;  // the row's reach, relative to the start's x
+        auto slab = [&](float slope, float inverse, float offset, float a, float b) {
+            // a < x slope + offset < b
+            if (slope == 0) {
+                if (!(offset > a && offset < b)) lo = 1, hi = 0;
+                return;
+            }
+            float u = (a - offset) * inverse, v = (b - offset) * inverse;
+            if (u > v) std::swap(u, v);
+            lo = std::max(lo, u), hi = std::min(hi, v);
+        };
+        slab(ux, invUx, py * uy, -0.5f, len + 0.5f);
+        slab(nx, invNx, py * ny, -1, 1);
+        if (!(lo < hi)) continue;
+        int i = pixelFrom(double(it.x) + lo, t.width);
+        const int to = pixelUntil(double(it.x) + hi, t.width);
+        uint32_t* row = t.row(y);
+#if defined(__SSE2__)
+        if (t.width >= 4) {
+            const __m128 step = _mm_set_ps(3, 2, 1, 0), sign = _mm_set1_ps(-0.0f), zero = _mm_setzero_ps(),
+                         one = _mm_set1_ps(1), halfPixel = _mm_set1_ps(0.5f), length = _mm_set1_ps(len);
+            const __m128 alongY = _mm_set1_ps(py * uy), acrossY = _mm_set1_ps(py * ny);
+            for (; i < to; i += 4) {
+                const int at = std::min(i, t.width - 4);
+                const __m128 px = _mm_add_ps(_mm_set1_ps(at + 0.5f - it.x), step);
+                const __m128 along = _mm_add_ps(_mm_mul_ps(px, _mm_set1_ps(ux)), alongY);
+                const __m128 across = _mm_add_ps(_mm_mul_ps(px, _mm_set1_ps(nx)), acrossY);
+                const __m128 inLength = _mm_sub_ps(_mm_min_ps(_mm_add_ps(along, halfPixel), length),
+                                                   _mm_max_ps(_mm_sub_ps(along, halfPixel), zero));
+                const __m128 a = _mm_min_ps(_mm_max_ps(inLength, zero), one);
+                const __m128 b =
+                    _mm_min_ps(_mm_max_ps(_mm_sub_ps(one, _mm_andnot_ps(sign, across)), zero), one);
+                __m128 level =
+                    _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(it.alpha01), _mm_mul_ps(a, b)), _mm_set1_ps(255.0f));
+                if (at != i) {  // the last group, moved back inside the row: skip what is drawn
+                    const __m128 fresh =
+                        _mm_cmpge_ps(_mm_add_ps(_mm_set1_ps(float(at)), step), _mm_set1_ps(float(i)));
+                    blend4(row + at, _mm_and_ps(level, fresh), it.source);
+                    break;
+                }
+                blend4(row + at, level, it.source);
+            }
+            continue;
+        }
+#endif
+        for (; i < to; ++i) {
+            const float px = i + 0.5f - it.x;
+            const float along = px * ux + py * uy, across = px * nx + py * ny;
+            const float a =
+                std::clamp(std::min(along + 0.5f, len) - std::max(along - 0.5f, 0.0f), 0.0f, 1.0f);
+            const float coverage = a * std::clamp(1.0f - std::fabs(across), 0.0f, 1.0f);
+            if (coverage <= 0) continue;
+            row[i] = blend(row[i], it.source, partialAlpha(it.alpha01, coverage));
+        }
+    }
+}
+
+void drawGlyph(const Item& it, const Target& t, int y0, int y1) {
+    const int left = static_cast<int>(it.x), top = static_cast<int>(it.y);
+    for (int y = std::max(y0, it.top), end = std::min(y1, it.bottom); y < end; ++y) {
+        const uint8_t bits = kFont.rows[it.glyph][y - top];
+        uint32_t* row = t.row(y);
+        for (int b = 0; b < kFont.width; ++b) {
+            const int x = left + b;
+            if ((bits & (0x80 >> b)) && x >= 0 && x < t.width) row[x] = blend(row[x], it.source, it.alpha);
+        }
+    }
+}
+
+void drawBand(const Storage& st, const Target& t, uint32_t background, int band) {
+    const int y0 = band * kBandRows, y1 = std::min(t.height, y0 + kBandRows);
+    for (int y = y0; y < y1; ++y) std::fill_n(t.row(y), t.width, background);
+    for (uint32_t k = st.bandStart[band]; k < st.bandStart[band + 1]; ++k) {
+        const Item& it = st.items[st.bandItems[k]];
+        switch (it.kind) {
+            case ShapeKind::Disc: drawDisc(it, st, t, y0, y1); break;
+            case ShapeKind::Line: drawLine(it, t, y0, y1); break;
+            case ShapeKind::Glyph: drawGlyph(it, t, y0, y1); break;
+        }
+    }
+}
+
+Storage& storage() {
+    thread_local Storage s;
+    return s;
+}
+
+template <class T>
+size_t bytesOf(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
+
+}  // namespace
+
+void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, int stride, BandPool& pool) {
+    if (width <= 0 || height <= 0 || !pixels) return;
+    const Target t{pixels, width, height, stride};
+    Storage& st = storage();
+    st.items.clear();
+    st.normals.clear();
+    st.tables.clear();
+    for (const Shape& s : list.shapes) {
+        if (!finite(s)) continue;
+        Item it;
+        it.kind = s.kind;
+        bool drawn = false;
+        switch (s.kind) {
+            case ShapeKind::Disc: drawn = prepareDisc(s, st, t, it); break;
+            case ShapeKind::Line: drawn = prepareLine(s, t, it); break;
+            case ShapeKind::Glyph: drawn = prepareGlyph(s, t, it); break;
+        }
+        if (!drawn || it.top >= it.bottom) continue;
+        colour(it, s.color);
+        st.items.push_back(it);
+    }
+
+    // Each band's shapes, in list order: counted, then placed.
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    st.bandStart.assign(size_t(bands) + 1, 0);
+    for (const Item& it : st.items)
+        for (int b = it.top / kBandRows; b <= (it.bottom - 1) / kBandRows; ++b) ++st.bandStart[b + 1];
+    for (int b = 0; b < bands; ++b) st.bandStart[b + 1] += st.bandStart[b];
+    st.bandItems.resize(st.bandStart[bands]);
+    {
+        // Where the next item of each band goes: bandStart shifted down one.
+        uint32_t* cursor = st.bandStart.data();
+        for (uint32_t k = 0; k < st.items.size(); ++k) {
+            const Item& it = st.items[k];
+            for (int b = it.top / kBandRows; b <= (it.bottom - 1) / kBandRows; ++b)
+                st.bandItems[cursor[b]++] = k;
+        }
+        // cursor[b] now holds the old bandStart[b + 1]; shift back.
+        for (int b = bands; b > 0; --b) st.bandStart[b] = st.bandStart[b - 1];
+        st.bandStart[0] = 0;
+    }
+
+    const uint32_t background = packed(list.background);
+    pool.forEachBand(bands, [&](int band) { drawBand(st, t, background, band); });
+}
+
+size_t rasterStorageBytes() {
+    const Storage& s = storage();
+    return sizeof(Storage) + bytesOf(s.items) + bytesOf(s.normals) + bytesOf(s.tables) +
+           bytesOf(s.bandStart) + bytesOf(s.bandItems);
+}
+
+}  // namespace kit

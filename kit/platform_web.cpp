@@ -1,0 +1,301 @@
+// platform_web.cpp: the browser platform layer, on Emscripten. It implements ofSetupOpenGL,
+// ofRunApp and the events that reach the application; drawing is render_gl2's (on WebGL 1)
+// and all state is core's.
+//
+// The window is the page's <canvas id="canvas">, sized in CSS pixels, which are the sketch's
+// window units; its framebuffer follows devicePixelRatio, so a high-density screen draws
+// sharp. Frames come from the browser's animation frames, so pacing is the browser's. A frame
+// is update, clear, draw, render; the browser presents the canvas when the frame returns and
+// delivers input before the next one, which is the desktop's order.
+//
+// Escape ends the loop, destroys the application and asks the page to say so (the page's
+// Module.sketchStopped). Without WebGL the reason goes to the console and to the page's
+// Module.sketchFailed. Not here: signals and exit status (a page has neither), resizing,
+// full screen, touch and drag and drop.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/context.h"
+#include "core/events.h"
+#include "kit.h"
+#include "render_gl2.h"
+#include "web_keys.h"
+
+namespace kit::web {
+
+namespace {
+
+const char* const kCanvas = "#canvas";
+
+struct Platform {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
+    std::shared_ptr<ofBaseApp> app;
+    int framebufferWidth = 0, framebufferHeight = 0;
+    int buttonsDown = 0;
+    int lastButton = 0;
+#if defined(KIT_WEB_TEST_HOOKS)
+    long frames = 0;
+    double firstFrameAt = 0;   // ms since the page's navigation began
+    int framesUntilHold = -1;  // -1: never hold
+    std::string lastList;
+#endif
+};
+Platform platform;
+
+EM_JS(void, reportFailure, (const char* why), {
+    var text = UTF8ToString(why);
+    console.error('sketch: cannot open a window: ' + text);
+    if (Module.sketchFailed) Module.sketchFailed(text);
+});
+
+EM_JS(void, reportStopped, (), {
+    if (Module.sketchStopped) Module.sketchStopped();
+});
+
+// Positions from the event itself, relative to the canvas, in CSS pixels: a press lands where
+// the pointer was when the button went down, even when nothing moved before it.
+EM_JS(void, listenToMouse, (const char* selector), {
+    var canvas = document.querySelector(UTF8ToString(selector));
+    function send(kind, e) {
+        var r = canvas.getBoundingClientRect();
+        return Module._kit_web_mouse(kind, e.clientX - r.left, e.clientY - r.top, e.button);
+    }
+    canvas.addEventListener(
+        'mousedown', function(e) {
+            send(0, e);
+            e.preventDefault();
+        });
+    // Releases and moves outside the canvas still reach a press that began inside it.
+    window.addEventListener(
+        'mouseup', function(e) { send(1, e); });
+    window.addEventListener(
+        'mousemove', function(e) { send(2, e); });
+    canvas.addEventListener(
+        'mouseenter', function(e) { send(3, e); });
+    canvas.addEventListener(
+        'mouseleave', function(e) { send(4, e); });
+    canvas.addEventListener(
+        'contextmenu', function(e) { e.preventDefault(); });
+});
+
+enum MouseKind { kDown = 0, kUp = 1, kMove = 2, kEnter = 3, kLeave = 4 };
+
+bool insideWindow(int x, int y) {
+    const Context& c = context();
+    return x >= 0 && y >= 0 && x < c.windowWidth && y < c.windowHeight;
+}
+
+// Keys whose browser default (going back, scrolling, moving focus) would take the page away
+// from the sketch.
+bool browserWouldAct(int code) {
+    switch (code) {
+        case OF_KEY_BACKSPACE:
+        case OF_KEY_DEL:
+        case OF_KEY_TAB:
+        case ' ':
+        case 256 + 262:  // arrows
+        case 256 + 263:
+        case 256 + 264:
+        case 256 + 265:
+        case 256 + 266:  // page up, page down, home, end
+        case 256 + 267:
+        case 256 + 268:
+        case 256 + 269: return true;
+        default: return false;
+    }
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    if (!platform.app) return EM_FALSE;
+    const int code = keyCode(e->key, static_cast<int>(e->location));
+    if (code < 0) return EM_FALSE;
+    if (type == EMSCRIPTEN_EVENT_KEYUP)
+        events::keyReleased(code);
+    else  // repeats are presses
+        events::keyPressed(code);
+    return browserWouldAct(code) && !e->ctrlKey && !e->altKey && !e->metaKey;
+}
+
+// The framebuffer in device pixels for the canvas's CSS size, at the current density.
+void followPixelRatio() {
+    const Context& c = context();
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int w = static_cast<int>(std::lround(c.windowWidth * ratio)),
+              h = static_cast<int>(std::lround(c.windowHeight * ratio));
+    if (w == platform.framebufferWidth && h == platform.framebufferHeight) return;
+    emscripten_set_canvas_element_size(kCanvas, w, h);
+    platform.framebufferWidth = w;
+    platform.framebufferHeight = h;
+}
+
+#if defined(KIT_WEB_TEST_HOOKS)
+std::string describe(const DrawList& list);
+#endif
+
+void stop() {
+    emscripten_cancel_main_loop();
+    context().app = nullptr;
+    platform.app.reset();
+    gl2::shutdown();
+    reportStopped();
+}
+
+void frame() {
+    if (context().quitRequested) {
+        stop();
+        return;
+    }
+#if defined(KIT_WEB_TEST_HOOKS)
+    if (platform.framesUntilHold == 0) return;  // the canvas keeps showing the last frame
+    if (platform.framesUntilHold > 0) --platform.framesUntilHold;
+#endif
+    followPixelRatio();
+    Context& c = context();
+    ofBaseApp& app = *platform.app;
+    app.update();
+    beginFrame();
+    app.draw();
+    gl2::drawFrame(c.frame, platform.framebufferWidth, platform.framebufferHeight, c.windowWidth,
+                   c.windowHeight);
+#if defined(KIT_WEB_TEST_HOOKS)
+    if (platform.frames++ == 0) platform.firstFrameAt = emscripten_get_now();
+    platform.lastList = describe(c.frame);
+#endif
+}
+
+}  // namespace
+
+bool open(int width, int height, std::string& whyNot) {
+    Context& c = context();
+    c.windowWidth = width;
+    c.windowHeight = height;
+    emscripten_set_element_css_size(kCanvas, width, height);
+    followPixelRatio();
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    // Opaque, so that edges blend with the background and not with the page behind; the
+    // coverage program antialiases, so no multisampling; no depth or stencil to pay for.
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.majorVersion = 1;
+    attributes.minorVersion = 0;
+    attributes.enableExtensionsByDefault = EM_FALSE;
+    platform.gl = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (platform.gl <= 0) {
+        whyNot = "this browser gives the page no WebGL";
+        return false;
+    }
+    emscripten_webgl_make_context_current(platform.gl);
+    const char* rendererProblem = nullptr;
+    if (!gl2::init(&rendererProblem)) {
+        whyNot = rendererProblem;
+        emscripten_webgl_destroy_context(platform.gl);
+        platform.gl = 0;
+        return false;
+    }
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
+    listenToMouse(kCanvas);
+    return true;
+}
+
+bool isOpen() { return platform.gl > 0; }
+
+void run(ofBaseApp* app) {
+    platform.app.reset(app);
+    context().app = app;
+    app->setup();
+    // Never returns: the browser calls frame() once per animation frame from here on.
+    emscripten_set_main_loop(frame, 0, EM_TRUE);
+}
+
+}  // namespace kit::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kit_web_mouse(int kind, double cx, double cy, int domButton) {
+    using namespace kit;
+    web::Platform& p = web::platform;
+    if (!p.app) return;
+    const int x = toWindowUnit(cx), y = toWindowUnit(cy);
+    // The DOM numbers buttons as the kit does: left 0, middle 1, right 2, then the rest.
+    const int button = domButton;
+    const int bit = 1 << (button & 31);
+    switch (kind) {
+        case web::kDown:
+            p.buttonsDown |= bit;
+            p.lastButton = button;
+            events::mousePressed(x, y, button);
+            break;
+        case web::kUp:
+            if (!(p.buttonsDown & bit)) return;  // pressed outside the canvas
+            p.buttonsDown &= ~bit;
+            events::mouseReleased(x, y, button);
+            break;
+        case web::kMove:
+            if (p.buttonsDown)
+                events::mouseDragged(x, y, p.lastButton);
+            else if (web::insideWindow(x, y))
+                events::mouseMoved(x, y);
+            break;
+        case web::kEnter: events::mouseEntered(x, y); break;
+        case web::kLeave: events::mouseExited(x, y); break;
+        default: break;
+    }
+}
+
+void ofSetupOpenGL(int w, int h, ofWindowMode) {
+    std::string whyNot;
+    if (!kit::web::open(w, h, whyNot)) kit::web::reportFailure(whyNot.c_str());
+}
+
+int ofRunApp(ofBaseApp* app) {
+    if (!kit::web::isOpen()) ofSetupOpenGL(1024, 768, OF_WINDOW);
+    if (!kit::web::isOpen()) {
+        delete app;
+        return 0;
+    }
+    kit::web::run(app);
+    return 0;
+}
+
+#if defined(KIT_WEB_TEST_HOOKS)
+// For the browser tests only, never in the page `make web` serves: a seed, frames held still
+// so that a screenshot shows a known frame, and that frame's draw list, exactly, as text.
+namespace kit::web {
+namespace {
+
+std::string describe(const DrawList& list) {
+    std::string out;
+    char line[256];
+    const Rgba8 b = list.background;
+    std::snprintf(line, sizeof line, "background %d %d %d %d\n", b.r, b.g, b.b, b.a);
+    out += line;
+    for (const Shape& s : list.shapes) {
+        const char* kind = s.kind == ShapeKind::Disc ? "disc" : s.kind == ShapeKind::Line ? "line" : "glyph";
+        // %a: hexadecimal floats, which read back to the same bits.
+        std::snprintf(line, sizeof line, "%s %d %d %d %d %d %d %a %a %a %a\n", kind, s.color.r, s.color.g,
+                      s.color.b, s.color.a, s.resolution, static_cast<unsigned char>(s.glyph), s.x0, s.y0,
+                      s.x1, s.y1);
+        out += line;
+    }
+    return out;
+}
+
+}  // namespace
+}  // namespace kit::web
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void kit_test_seed(unsigned seed) { kit::seedRandom(seed); }
+// Runs `frames` more frames, then holds; a negative count runs freely again.
+EMSCRIPTEN_KEEPALIVE void kit_test_hold(int frames) { kit::web::platform.framesUntilHold = frames; }
+EMSCRIPTEN_KEEPALIVE double kit_test_frames() { return static_cast<double>(kit::web::platform.frames); }
+EMSCRIPTEN_KEEPALIVE double kit_test_first_frame_ms() { return kit::web::platform.firstFrameAt; }
+EMSCRIPTEN_KEEPALIVE const char* kit_test_frame_list() { return kit::web::platform.lastList.c_str(); }
+}
+#endif

@@ -1,0 +1,46 @@
+// Shows frames drawn on the CPU in a GLFW window that has no client API, straight through
+// X11: XShmPutImage from a shared-memory image where the server offers MIT-SHM and can attach
+// the segment (a local server), XPutImage from client memory where it cannot (a remote one).
+//
+// The caller draws into the image that frame() hands out, then present() copies it to the
+// window and returns once the server is done with it. The image follows the size it is asked
+// for. Pixels are 0xAARRGGBB in a native uint32_t, top row first; visuals of another layout
+// are converted on the way out. Not here: vsync (X11 has none to offer), partial updates.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct GLFWwindow;
+
+namespace kit::x11 {
+
+class Presenter {
+public:
+    enum class Transport { Auto, Put };  // Put: never shared memory
+
+    Presenter();
+    ~Presenter();
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+
+    // False with a reason when the window cannot be shown this way (not X11, not a
+    // true-colour visual).
+    bool open(GLFWwindow* window, std::string& whyNot, Transport transport = Transport::Auto);
+    void close();
+
+    // The image to draw the next frame into, width x height pixels, `stride` pixels a row.
+    uint32_t* frame(int width, int height, int& stride);
+    // The image as last drawn; nullptr before the first frame.
+    const uint32_t* lastFrame(int& width, int& height, int& stride) const;
+    void present();
+
+    bool sharedMemory() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace kit::x11

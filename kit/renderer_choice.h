@@ -1,0 +1,45 @@
+// Which renderer draws the window, decided from what a probe context showed before the window
+// the user sees is opened (a window's client API is fixed when it is created). A real GPU
+// draws with the GL coverage renderer; a software OpenGL (llvmpipe, softpipe, swrast) is not
+// asked to, nor one older than 2.1, nor one whose coverage program does not build: there the
+// CPU rasterizer draws and the image goes straight to the X window.
+//
+// Pure: the platform layer gathers the offer, this only judges it.
+#pragma once
+
+#include <string>
+
+namespace kit {
+
+enum class DrawPath {
+    Auto,  // what the program uses: the GPU only where it is a real one
+    Gpu,   // the GL renderer on any OpenGL 2.1 that can build its program, software ones too
+    Cpu,
+};
+
+// What the display's OpenGL offered a hidden probe window.
+struct GlOffer {
+    bool context21 = false;    // a 2.1 context was made
+    int major = 0, minor = 0;  // the version it reports, or that a context of any version does; 0 unknown
+    std::string renderer;      // GL_RENDERER
+    int accelerated = -1;      // GLX_RENDERER_ACCELERATED_MESA: 1, 0, or -1 where the query is missing
+    std::string contextError;  // why no context could be made, when none could
+    enum class Program { Untried, Built, Failed } program = Program::Untried;
+    std::string programProblem;  // when Failed
+};
+
+struct PathChoice {
+    DrawPath path;  // Gpu or Cpu
+    // Why the GPU was wanted and is not used, for one line on stderr; empty where there is
+    // nothing to say (the CPU was asked for, or the GL on offer is a software one).
+    std::string reason;
+    // Gpu with the program untried: build it in the probe context and choose again.
+    bool needsProgram = false;
+};
+
+PathChoice choosePath(DrawPath requested, const GlOffer& offer);
+
+// llvmpipe, softpipe, swrast and the like, from the GL_RENDERER string.
+bool isSoftwareRenderer(const std::string& renderer);
+
+}  // namespace kit

@@ -1,0 +1,340 @@
+// The CPU renderer against the GL coverage renderer and the tessellated reference, on llvmpipe,
+// on the same draw lists. Where every shape either covers a pixel entirely or misses it, all
+// three must agree to the bit; on edges the CPU renderer is held to the reference drawn with
+// 16 samples a pixel by the same tolerances as the coverage renderer. Each frame is drawn by
+// the CPU at 1, 2 and 7 threads, which must give the same pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/band_pool.h"
+#include "core/context.h"
+#include "core/raster.h"
+#include "ofApp.h"
+#include "offscreen.h"
+#include "platform_glfw.h"
+#include "render_gl2.h"
+#include "tessellated_gl.h"
+
+namespace {
+
+constexpr int kW = 1024, kH = 768;
+constexpr double kPi = 3.141592653589793;
+
+class Window : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string why;
+        ASSERT_TRUE(kit::glfw::openWindow(kW, kH, false, why)) << why;
+    }
+    void TearDown() override { kit::glfw::closeWindow(); }
+};
+const auto* const window = ::testing::AddGlobalTestEnvironment(new Window);
+
+// RGBA bytes, top row first.
+using Image = std::vector<uint8_t>;
+
+enum class Technique { Coverage, Tessellated };
+
+// Drawn at `scale` framebuffer pixels per window unit, then each scale x scale block averaged
+// back to one pixel: with 4 samples and scale 2, 16 samples a pixel.
+Image renderGl(const kit::DrawList& list, Technique technique, int samples = 0, int scale = 1) {
+    offscreen::Target target(kW * scale, kH * scale, samples);
+    EXPECT_TRUE(target.ok());
+    target.bind();
+    if (technique == Technique::Coverage)
+        kit::gl2::drawFrame(list, kW * scale, kH * scale, kW, kH);
+    else
+        reference::drawTessellated(list, kW * scale, kH * scale, kW, kH);
+    target.unbind();
+    const Image big = target.read();
+    if (scale == 1) return big;
+    Image pixels(size_t(kW) * kH * 4);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int ch = 0; ch < 4; ++ch) {
+                int sum = 0;
+                for (int j = 0; j < scale; ++j)
+                    for (int i = 0; i < scale; ++i)
+                        sum += big[(size_t(y * scale + j) * kW * scale + x * scale + i) * 4 + ch];
+                pixels[(size_t(y) * kW + x) * 4 + ch] = uint8_t((sum + scale * scale / 2) / (scale * scale));
+            }
+    return pixels;
+}
+
+// The CPU renderer into a padded stride, as an X image may have, converted to RGBA bytes.
+Image renderCpu(const kit::DrawList& list, int threads) {
+    const int stride = kW + 16;
+    std::vector<uint32_t> argb(size_t(stride) * kH, 0xDEADBEEF);
+    kit::BandPool pool(threads);
+    kit::rasterize(list, argb.data(), kW, kH, stride, pool);
+    Image rgba(size_t(kW) * kH * 4);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t p = argb[size_t(y) * stride + x];
+            uint8_t* q = &rgba[(size_t(y) * kW + x) * 4];
+            q[0] = uint8_t(p >> 16), q[1] = uint8_t(p >> 8), q[2] = uint8_t(p), q[3] = uint8_t(p >> 24);
+        }
+    return rgba;
+}
+
+// Signed distance from a point to a shape's outline, negative inside: the regular polygon
+// with vertices at angles 2 pi k / sides for a disc, the one-unit strip for a line.
+double discDistance(const kit::Shape& s, double px, double py) {
+    const double x = px - s.x0, y = py - s.y0, n = s.resolution, r = s.x1;
+    const double apothem = r * std::cos(kPi / n);
+    double d = -1e9;
+    for (int k = 0; k < s.resolution; ++k) {
+        const double a = (k + 0.5) * 2 * kPi / n;
+        d = std::max(d, x * std::cos(a) + y * std::sin(a) - apothem);
+    }
+    return d;
+}
+
+double lineDistance(const kit::Shape& s, double px, double py) {
+    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0, len = std::hypot(dx, dy);
+    const double along = ((px - s.x0) * dx + (py - s.y0) * dy) / len;
+    const double across = std::fabs((px - s.x0) * -dy + (py - s.y0) * dx) / len;
+    return std::max({across - 0.5, -along, along - len});
+}
+
+// A pixel is an edge pixel when some disc's or line's outline passes within reach of it,
+// as the coverage renderer's tests judge it. Glyph cells sit on whole pixels: never edges.
+std::vector<bool> edgeMask(const kit::DrawList& list) {
+    std::vector<bool> edge(size_t(kW) * kH, false);
+    const double reach = 0.75;  // just over half a pixel's diagonal
+    for (const kit::Shape& s : list.shapes) {
+        if (s.kind == kit::ShapeKind::Glyph) continue;
+        const bool disc = s.kind == kit::ShapeKind::Disc;
+        const double x0 = disc ? s.x0 - s.x1 : std::min(s.x0, s.x1),
+                     x1 = disc ? s.x0 + s.x1 : std::max(s.x0, s.x1);
+        const double y0 = disc ? s.y0 - s.x1 : std::min(s.y0, s.y1),
+                     y1 = disc ? s.y0 + s.x1 : std::max(s.y0, s.y1);
+        for (int y = std::max(0, int(y0) - 2); y <= std::min(kH - 1, int(y1) + 2); ++y)
+            for (int x = std::max(0, int(x0) - 2); x <= std::min(kW - 1, int(x1) + 2); ++x) {
+                const double d = disc ? discDistance(s, x + 0.5, y + 0.5) : lineDistance(s, x + 0.5, y + 0.5);
+                if (std::fabs(d) < reach) edge[size_t(y) * kW + x] = true;
+            }
+    }
+    return edge;
+}
+
+// The coverage renderer's tolerances on edges, in 8-bit levels of the most opaque layer:
+// each edge pixel within 64 of the 16-sample reference, 8 on average, and 10 on average of
+// plain 4x multisampling.
+constexpr int kWorstEdgeVs16 = 64;
+constexpr double kMeanEdgeVs16 = 8.0, kMeanEdgeVs4 = 10.0;
+
+struct Comparison {
+    long interior = 0, interiorDiffering = 0, edge = 0, edgeOverTolerance = 0;
+    int worstEdge = 0;
+    double meanEdge = 0;
+    std::string firstInteriorDifference;
+};
+
+int worstChannel(const uint8_t* a, const uint8_t* b) {
+    int worst = 0;
+    for (int ch = 0; ch < 3; ++ch) worst = std::max(worst, std::abs(a[ch] - b[ch]));
+    return worst;
+}
+
+// Interiors of `cpu` against `exact` to the bit; edges against `reference` within tolerance.
+Comparison compare(const Image& cpu, const Image& exact, const Image& reference,
+                   const std::vector<bool>& edge) {
+    Comparison c;
+    double edgeSum = 0;
+    for (size_t i = 0; i < edge.size(); ++i) {
+        const uint8_t* a = &cpu[i * 4];
+        if (!edge[i]) {
+            ++c.interior;
+            const uint8_t* e = &exact[i * 4];
+            if (!std::equal(a, a + 3, e) && c.interiorDiffering++ == 0) {
+                char buf[160];
+                std::snprintf(buf, sizeof buf, "(%zu, %zu): cpu %d,%d,%d gl %d,%d,%d", i % kW, i / kW, a[0],
+                              a[1], a[2], e[0], e[1], e[2]);
+                c.firstInteriorDifference = buf;
+            }
+            continue;
+        }
+        ++c.edge;
+        const int worst = worstChannel(a, &reference[i * 4]);
+        c.worstEdge = std::max(c.worstEdge, worst);
+        edgeSum += worst;
+        if (worst > kWorstEdgeVs16) ++c.edgeOverTolerance;
+    }
+    c.meanEdge = c.edge ? edgeSum / c.edge : 0;
+    return c;
+}
+
+// A seeded frame of the sketch: circles crowded into the middle so that discs, cores and
+// lines overlap many times over, some reaching past the window's edges, then stepped so that
+// radii and positions vary.
+kit::DrawList sketchFrame(unsigned seed, int circles) {
+    kit::resetContext();
+    kit::context().windowWidth = kW;
+    kit::context().windowHeight = kH;
+    kit::seedRandom(seed);
+    ofApp app;
+    kit::context().app = &app;
+    app.setup();
+    for (int i = 0; i < circles; ++i) {
+        const int x = 300 + int((ofRandomf() + 1) * 200), y = 200 + int((ofRandomf() + 1) * 180);
+        app.mousePressed(x, y, 0);
+    }
+    app.mousePressed(10, 700, 0);  // over the left and bottom edges
+    app.mousePressed(1015, 5, 0);  // over the right and top edges
+    for (int f = 0; f < 7; ++f) {
+        app.update();
+        kit::beginFrame();
+        app.draw();
+    }
+    kit::context().app = nullptr;
+    return kit::context().frame;
+}
+
+// Draws `list` at 1, 2 and 7 threads, checks they agree, and returns the first.
+Image cpuAtEveryThreadCount(const kit::DrawList& list) {
+    const Image one = renderCpu(list, 1);
+    for (int threads : {2, 7}) {
+        const Image many = renderCpu(list, threads);
+        size_t differing = 0;
+        for (size_t i = 0; i < one.size(); ++i) differing += one[i] != many[i];
+        EXPECT_EQ(differing, 0u) << "at " << threads << " threads";
+    }
+    return one;
+}
+
+TEST(CpuRenderer, SketchFramesMatchBothGlRenderers) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        const kit::DrawList list = sketchFrame(seed, 40);
+        const Image cpu = cpuAtEveryThreadCount(list);
+        const Image coverage = renderGl(list, Technique::Coverage);
+        const Image tessellated = renderGl(list, Technique::Tessellated);
+        const Image fine = renderGl(list, Technique::Tessellated, 4, 2),
+                    coarse = renderGl(list, Technique::Tessellated, 4);
+        const std::vector<bool> edge = edgeMask(list);
+        const Comparison vsCoverage = compare(cpu, coverage, fine, edge);
+        const Comparison vsTessellated = compare(cpu, tessellated, coarse, edge);
+        // The two renderers evaluate the same coverage, so their edges stay close too.
+        double edgeGap = 0;
+        int worstGap = 0;
+        for (size_t i = 0; i < edge.size(); ++i)
+            if (edge[i]) {
+                const int gap = worstChannel(&cpu[i * 4], &coverage[i * 4]);
+                edgeGap += gap;
+                worstGap = std::max(worstGap, gap);
+            }
+        edgeGap /= std::max(1L, vsCoverage.edge);
+        std::printf(
+            "seed %u: %ld interior, %ld edge pixels; edges vs 16 samples worst %d mean %.2f, vs 4x mean "
+            "%.2f, "
+            "vs coverage worst %d mean %.3f\n",
+            seed, vsCoverage.interior, vsCoverage.edge, vsCoverage.worstEdge, vsCoverage.meanEdge,
+            vsTessellated.meanEdge, worstGap, edgeGap);
+        EXPECT_GT(vsCoverage.edge, 10000) << "the frame should be crowded with edges";
+        EXPECT_EQ(vsCoverage.interiorDiffering, 0)
+            << "seed " << seed << ", first at " << vsCoverage.firstInteriorDifference;
+        EXPECT_EQ(vsTessellated.interiorDiffering, 0)
+            << "seed " << seed << ", first at " << vsTessellated.firstInteriorDifference;
+        EXPECT_EQ(vsCoverage.edgeOverTolerance, 0) << "seed " << seed << ", worst " << vsCoverage.worstEdge;
+        EXPECT_LT(vsCoverage.meanEdge, kMeanEdgeVs16) << "seed " << seed;
+        EXPECT_LT(vsTessellated.meanEdge, kMeanEdgeVs4) << "seed " << seed;
+        EXPECT_LE(worstGap, 8) << "seed " << seed;
+        EXPECT_LT(edgeGap, 0.5) << "seed " << seed;
+    }
+}
+
+// Few sides show the polygon's flat edges and sharp corners. At a triangle's corners the GL
+// program's distance estimate is itself off by more than the edge tolerance, so there the CPU
+// renderer is held to the program rather than to the multisampled reference.
+TEST(CpuRenderer, LowResolutionDiscsMatchTheirPolygons) {
+    for (int sides : {3, 7, 20}) {
+        kit::DrawList list;
+        list.background = {20, 40, 60, 255};
+        list.shapes.push_back(
+            {kit::ShapeKind::Disc, {255, 255, 255, 255}, uint16_t(sides), 0, 512.25f, 384.5f, 300, 0});
+        list.shapes.push_back(
+            {kit::ShapeKind::Disc, {127, 0, 255, 100}, uint16_t(sides), 0, 500.75f, 390.25f, 120, 0});
+        const Image cpu = cpuAtEveryThreadCount(list), coverage = renderGl(list, Technique::Coverage);
+        const Comparison c =
+            compare(cpu, coverage, renderGl(list, Technique::Tessellated, 4, 2), edgeMask(list));
+        int worstGap = 0;
+        for (size_t i = 0; i < cpu.size(); i += 4)
+            worstGap = std::max(worstGap, worstChannel(&cpu[i], &coverage[i]));
+        std::printf("%d sides: edges vs 16 samples worst %d mean %.2f; vs coverage worst %d\n", sides,
+                    c.worstEdge, c.meanEdge, worstGap);
+        EXPECT_GT(c.edge, 1000);
+        EXPECT_EQ(c.interiorDiffering, 0) << sides << " sides, first at " << c.firstInteriorDifference;
+        EXPECT_LE(worstGap, 8) << sides << " sides";
+        if (sides > 3) {
+            EXPECT_EQ(c.edgeOverTolerance, 0) << sides << " sides, worst " << c.worstEdge;
+        }
+        EXPECT_LT(c.meanEdge, kMeanEdgeVs16) << sides << " sides";
+    }
+}
+
+TEST(CpuRenderer, TextIsTheBitmapExactly) {
+    for (float x : {20.0f, 20.25f, 20.5f, 20.75f}) {
+        kit::resetContext();
+        kit::beginFrame();
+        ofDrawBitmapString("Click to add, pres 'backspace' to delete", x, 20.5f);
+        ofSetColor(ofColor::white, 200);
+        ofDrawBitmapString("~!@#$%^&*()_+{}|:<>?", x, 60);
+        ofSetColor(127, 0, 255, 100);
+        ofDrawBitmapString("over the edge", -20.25f, 767);
+        const kit::DrawList list = kit::context().frame;
+        const Image cpu = renderCpu(list, 2), tessellated = renderGl(list, Technique::Tessellated),
+                    coverage = renderGl(list, Technique::Coverage);
+        long lit = 0, differing = 0, differingFromCoverage = 0;
+        for (size_t i = 0; i < cpu.size(); i += 4) {
+            lit += cpu[i] != 0;
+            differing += !std::equal(&cpu[i], &cpu[i] + 3, &tessellated[i]);
+            differingFromCoverage += !std::equal(&cpu[i], &cpu[i] + 3, &coverage[i]);
+        }
+        EXPECT_GT(lit, 300) << "at x " << x;
+        EXPECT_EQ(differing, 0) << "at x " << x;
+        EXPECT_EQ(differingFromCoverage, 0) << "at x " << x;
+    }
+}
+
+// Every source level against every destination level, at alphas across the range: each cell
+// the centre of a small disc over a grey background, which llvmpipe blends in 8 bits.
+TEST(CpuRenderer, BlendRoundsAsLlvmpipeDoes) {
+    const int cell = 16, columns = kW / cell, rows = kH / cell;
+    long cells = 0, differing = 0;
+    std::string first;
+    for (int background = 0; background < 256; background += 15) {
+        kit::DrawList list;
+        list.background = {uint8_t(background), uint8_t(255 - background), uint8_t(background / 2), 255};
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const int k = r * columns + c;
+                const uint8_t level = uint8_t(k * 7 % 256), alpha = uint8_t(k * 13 % 256);
+                list.shapes.push_back({kit::ShapeKind::Disc,
+                                       {level, uint8_t(255 - level), uint8_t(level ^ 0x5A), alpha},
+                                       12,
+                                       0,
+                                       c * cell + 8.0f,
+                                       r * cell + 8.0f,
+                                       5,
+                                       0});
+            }
+        const Image cpu = renderCpu(list, 2), gl = renderGl(list, Technique::Coverage);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const size_t i = (size_t(r * cell + 8) * kW + c * cell + 8) * 4;
+                ++cells;
+                if (!std::equal(&cpu[i], &cpu[i] + 3, &gl[i]) && differing++ == 0)
+                    first = "background " + std::to_string(background) + ", cell " +
+                            std::to_string(r * columns + c);
+            }
+    }
+    EXPECT_GT(cells, 50000);
+    EXPECT_EQ(differing, 0) << "first at " << first;
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+// How frames reach the screen: what the X server shows is the frame drawn, on each renderer
+// and through either way of putting a CPU image; a minimised window is neither drawn nor
+// presented while the sketch runs on; a renderer that cannot draw says so once and the CPU
+// draws instead.
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+#include "ofApp.h"
+#include "platform_glfw.h"
+#include "present_x11.h"
+#include "window_harness.h"
+
+// Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
+#include <X11/Xutil.h>
+
+namespace render {
+namespace {
+
+// Pixels that differ in red, green or blue between two frames of one size.
+int differences(const Frame& a, const Frame& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4)
+        n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
+    return n;
+}
+
+using PresentTest = EachRendererTest;
+
+TEST_P(PresentTest, WindowShowsTheFrameDrawn) {
+    struct Size {
+        int width, height;
+    };
+    for (Size s : {Size{1024, 768}, Size{600, 400}, Size{37, 23}, Size{1024, 768}}) {
+        ASSERT_TRUE(resizeWindow(s.width, s.height));
+        ofApp app;
+        startApp(app);
+        addStillCircle(app, s.width / 2.0f, s.height / 2.0f);
+        const Frame drawn = step(app);
+        const Frame shown = readWindow();
+        ASSERT_EQ(shown.width, s.width);
+        ASSERT_EQ(shown.height, s.height);
+        EXPECT_EQ(differences(drawn, shown), 0) << s.width << "x" << s.height;
+        // And what was drawn is the sketch, not a blank that matches a blank window.
+        if (s.width > 100) {
+            EXPECT_TRUE(pixelNear(shown, s.width / 2, s.height / 2 - 20, kCore))
+                << s.width << "x" << s.height;
+        }
+        kit::context().app = nullptr;
+    }
+}
+
+// The kit's own handler, called as GLFW calls it when the window manager minimises the
+// window or gives it back.
+void setIconified(bool iconified) {
+    GLFWwindow* w = kit::glfw::window();
+    const GLFWwindowiconifyfun kitHandler = glfwSetWindowIconifyCallback(w, nullptr);
+    glfwSetWindowIconifyCallback(w, kitHandler);
+    ASSERT_NE(kitHandler, nullptr) << "the kit does not watch for its window being minimised";
+    kitHandler(w, iconified);
+}
+
+TEST_P(PresentTest, MinimisedWindowIsNeitherDrawnNorPresented) {
+    ofApp app;
+    startApp(app);
+    addStillCircle(app, 512, 384);
+    step(app);
+    ASSERT_TRUE(pixelNear(readWindow(), 512, 364, kCore));
+    ASSERT_NO_FATAL_FAILURE(setIconified(true));
+    app.circles[0].x = app.circles[0].y = 200;
+    int hooks = 0;
+    for (int i = 0; i < 5; ++i) kit::glfw::runFrame(app, [&] { ++hooks; });
+    EXPECT_EQ(hooks, 0);
+    EXPECT_FLOAT_EQ(app.circles[0].phase, 0.6f) << "the sketch updates on";
+    const Frame still = readWindow();
+    EXPECT_TRUE(pixelNear(still, 512, 364, kCore)) << "the last frame shown stays";
+    EXPECT_TRUE(pixelNear(still, 200, 180, kBlack)) << "no later frame was shown";
+    ASSERT_NO_FATAL_FAILURE(setIconified(false));
+    const Frame back = step(app);
+    EXPECT_FLOAT_EQ(app.circles[0].phase, 0.7f);
+    EXPECT_TRUE(pixelNear(back, 200, 180, kCore));
+    EXPECT_TRUE(pixelNear(readWindow(), 200, 180, kCore));
+    EXPECT_TRUE(pixelNear(readWindow(), 512, 364, kBlack));
+}
+
+// Waits, handling events, until the window manager has done what was asked.
+::testing::AssertionResult awaitIconified(bool iconified) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (glfwGetWindowAttrib(kit::glfw::window(), GLFW_ICONIFIED) != iconified) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return ::testing::AssertionFailure()
+                   << "the window manager did not " << (iconified ? "minimise" : "restore") << " the window";
+        glfwWaitEventsTimeout(0.05);
+    }
+    // The state was read from the server, so the event announcing it is queued by now; GLFW
+    // tells the kit as it handles that event.
+    glfwPollEvents();
+    return ::testing::AssertionSuccess();
+}
+
+// The same under a real window manager, minimising and restoring through it. Run only with
+// one (tests/render/with-openbox.sh).
+TEST_P(PresentTest, UnderAWindowManagerMinimisedIsNeitherDrawnNorPresented) {
+    ofApp app;
+    startApp(app);
+    addStillCircle(app, 512, 384);
+    step(app);
+    glfwIconifyWindow(kit::glfw::window());
+    ASSERT_TRUE(awaitIconified(true));
+    int hooks = 0;
+    for (int i = 0; i < 5; ++i) kit::glfw::runFrame(app, [&] { ++hooks; });
+    EXPECT_EQ(hooks, 0);
+    EXPECT_FLOAT_EQ(app.circles[0].phase, 0.6f) << "the sketch updates on";
+    glfwRestoreWindow(kit::glfw::window());
+    ASSERT_TRUE(awaitIconified(false));
+    app.circles[0].x = app.circles[0].y = 200;
+    const Frame back = step(app);
+    EXPECT_TRUE(pixelNear(back, 200, 180, kCore));
+    EXPECT_TRUE(pixelNear(back, 512, 364, kBlack));
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, PresentTest, ::testing::Values(kit::DrawPath::Gpu, kit::DrawPath::Cpu),
+                         rendererName);
+
+// The presenter alone, in a window of its own with no client API, each way of putting the
+// image, through resizes that make its image anew.
+class PresenterTest : public ::testing::TestWithParam<kit::x11::Presenter::Transport> {
+protected:
+    void SetUp() override {
+        ASSERT_NE(kit::glfw::window(), nullptr) << "GLFW is not started";
+        glfwDefaultWindowHints();
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+        window = glfwCreateWindow(320, 240, "", nullptr, nullptr);
+        glfwDefaultWindowHints();
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override {
+        presenter.close();
+        if (window) glfwDestroyWindow(window);
+    }
+    ::testing::AssertionResult resize(int width, int height) {
+        glfwSetWindowSize(window, width, height);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            int w = 0, h = 0;
+            glfwGetFramebufferSize(window, &w, &h);
+            if (w == width && h == height) return ::testing::AssertionSuccess();
+            if (std::chrono::steady_clock::now() > deadline)
+                return ::testing::AssertionFailure() << "the window is " << w << "x" << h;
+            glfwWaitEventsTimeout(0.05);
+        }
+    }
+    GLFWwindow* window = nullptr;
+    kit::x11::Presenter presenter;
+};
+
+// A pattern in which every channel of every pixel tells where it is.
+uint32_t pattern(int x, int y, int round) {
+    return 0xff000000u | uint32_t((x + round * 31) & 0xff) << 16 | uint32_t((y * 3) & 0xff) << 8 |
+           uint32_t((x ^ y) & 0xff);
+}
+
+TEST_P(PresenterTest, PutsEveryPixelWhereItBelongs) {
+    std::string whyNot;
+    ASSERT_TRUE(presenter.open(window, whyNot, GetParam())) << whyNot;
+    struct Size {
+        int width, height;
+    };
+    int round = 0;
+    for (Size s : {Size{320, 240}, Size{700, 300}, Size{1, 1}, Size{257, 511}}) {
+        ASSERT_TRUE(resize(s.width, s.height));
+        int stride = 0;
+        uint32_t* pixels = presenter.frame(s.width, s.height, stride);
+        ASSERT_NE(pixels, nullptr);
+        ASSERT_GE(stride, s.width);
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) pixels[size_t(y) * stride + x] = pattern(x, y, round);
+        presenter.present();
+        int w = 0, h = 0, lastStride = 0;
+        EXPECT_EQ(presenter.lastFrame(w, h, lastStride), pixels);
+        EXPECT_EQ(w, s.width);
+        EXPECT_EQ(h, s.height);
+
+        Display* display = glfwGetX11Display();
+        XImage* image =
+            XGetImage(display, glfwGetX11Window(window), 0, 0, s.width, s.height, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        int wrong = 0;
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) {
+                const uint32_t want = pattern(x, y, round) & 0xffffff;
+                const uint32_t got = XGetPixel(image, x, y) & 0xffffff;
+                if (got != want && wrong++ < 3)
+                    ADD_FAILURE() << s.width << "x" << s.height << ": (" << x << ", " << y << ") is "
+                                  << std::hex << got << ", want " << want;
+            }
+        XDestroyImage(image);
+        EXPECT_EQ(wrong, 0) << s.width << "x" << s.height;
+        ++round;
+    }
+    // A local server attaches the shared segment.
+    EXPECT_EQ(presenter.sharedMemory(), GetParam() == kit::x11::Presenter::Transport::Auto);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, PresenterTest,
+                         ::testing::Values(kit::x11::Presenter::Transport::Auto,
+                                           kit::x11::Presenter::Transport::Put),
+                         [](const ::testing::TestParamInfo<kit::x11::Presenter::Transport>& info) {
+                             return info.param == kit::x11::Presenter::Transport::Auto ? "SharedMemory"
+                                                                                       : "Put";
+                         });
+
+// What a child process said and how it ended.
+struct ChildRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs one_frame with `env` added to this process's environment, and waits for it.
+ChildRun oneFrame(const std::string& dir, const std::vector<std::pair<const char*, std::string>>& env,
+                  const char* path) {
+    const std::string out = dir + "/out", err = dir + "/err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& [name, value] : env) setenv(name, value.c_str(), 1);
+        if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
+        execl(ONE_FRAME, ONE_FRAME, path, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ChildRun r;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid) r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(part) != std::string::npos) found.push_back(line);
+    return found;
+}
+
+// The renderer a process gets, and the one line it says about it, from what the display
+// offers. The GLSL 1.10 case runs twice on a private shader cache: cold, the compile fails;
+// warm, the compile says it succeeded and only the link fails.
+TEST(Fallback, SaysOnceWhyTheCpuDrawsAndDrawsTheFrame) {
+    char dirTemplate[] = "/tmp/sketch-fallback.XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    const std::string dir = dirTemplate, cache = dir + "/shader-cache";
+    const std::string kNoProgram = "one_frame: the GL renderer cannot draw on llvmpipe";
+    const std::string kOldGl =
+        "one_frame: OpenGL 2.1 is needed to draw on the GPU, this display offers 2.0; "
+        "drawing on the CPU";
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> env;
+        const char* requested;
+        const char* path;
+        std::string line;  // the start of the one line said; empty: nothing said
+    } cases[] = {
+        {"software GL, as the program asks", {}, "auto", "Cpu", ""},
+        {"software GL, asked to draw", {}, "gpu", "Gpu", ""},
+        {"the CPU asked for", {}, "cpu", "Cpu", ""},
+        {"OpenGL 2.0", {{"MESA_GL_VERSION_OVERRIDE", "2.0"}}, "auto", "Cpu", kOldGl},
+        {"OpenGL 2.0, GPU asked for", {{"MESA_GL_VERSION_OVERRIDE", "2.0"}}, "gpu", "Cpu", kOldGl},
+        {"GLSL 1.10, cold cache",
+         {{"MESA_GL_VERSION_OVERRIDE", "2.1"},
+          {"MESA_GLSL_VERSION_OVERRIDE", "110"},
+          {"MESA_SHADER_CACHE_DIR", cache}},
+         "gpu",
+         "Cpu",
+         kNoProgram},
+        {"GLSL 1.10, warm cache",
+         {{"MESA_GL_VERSION_OVERRIDE", "2.1"},
+          {"MESA_GLSL_VERSION_OVERRIDE", "110"},
+          {"MESA_SHADER_CACHE_DIR", cache}},
+         "gpu",
+         "Cpu",
+         kNoProgram},
+    };
+    for (const auto& c : cases) {
+        const ChildRun r = oneFrame(dir, c.env, c.requested);
+        EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+        EXPECT_EQ(r.out, std::string(c.path) + " 211,200,222\n")
+            << c.what << ": the renderer and the centre pixel";
+        const std::vector<std::string> said = linesWith(r.err, "drawing on the CPU");
+        if (c.line.empty()) {
+            EXPECT_TRUE(said.empty()) << c.what << ": said " << r.err;
+        } else {
+            ASSERT_EQ(said.size(), 1u) << c.what << ": stderr was\n" << r.err;
+            EXPECT_EQ(said[0].rfind(c.line, 0), 0u) << c.what << ": said " << said[0];
+        }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+}  // namespace
+}  // namespace render

@@ -1,0 +1,111 @@
+// Which renderer draws the window, from what the probe context offered.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "renderer_choice.h"
+
+namespace {
+
+using kit::DrawPath;
+using kit::GlOffer;
+using Program = GlOffer::Program;
+
+GlOffer offer(int major, int minor, const char* renderer, int accelerated, Program program = Program::Built,
+              const char* problem = "") {
+    GlOffer o;
+    o.context21 = major > 2 || (major == 2 && minor >= 1);
+    o.major = major;
+    o.minor = minor;
+    o.renderer = renderer;
+    o.accelerated = accelerated;
+    o.program = program;
+    o.programProblem = problem;
+    return o;
+}
+
+const char* const kLlvmpipe = "llvmpipe (LLVM 15.0.6, 256 bits)";
+const char* const kGpu = "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)";
+
+TEST(ChoosePath, FromTheOfferAndWhatWasAskedFor) {
+    GlOffer none;
+    none.contextError = "GLX: No GLXFBConfigs returned";
+    GlOffer refused2_1 = offer(2, 0, kLlvmpipe, 0);  // a 2.1 context refused, a 1.0 one says 2.0
+    refused2_1.context21 = false;
+    GlOffer unknownVersion = offer(0, 0, kLlvmpipe, 0);
+    unknownVersion.context21 = false;
+    unknownVersion.contextError = "GLX: Failed to create context: GLXBadFBConfig";
+    const struct {
+        const char* what;
+        DrawPath requested;
+        GlOffer offer;
+        DrawPath path;
+        bool needsProgram;
+        std::string reason;  // empty: nothing to say
+    } cases[] = {
+        {"software GL, by the flag", DrawPath::Auto, offer(4, 5, kLlvmpipe, 0), DrawPath::Cpu, false, ""},
+        {"software GL, by its name", DrawPath::Auto, offer(4, 5, kLlvmpipe, -1), DrawPath::Cpu, false, ""},
+        {"softpipe", DrawPath::Auto, offer(3, 3, "softpipe", -1), DrawPath::Cpu, false, ""},
+        {"swrast", DrawPath::Auto, offer(2, 1, "Mesa X11 swrast", -1), DrawPath::Cpu, false, ""},
+        {"the flag outweighs the name", DrawPath::Auto, offer(4, 5, "llvmpipe lookalike", 1), DrawPath::Gpu,
+         false, ""},
+        {"a real GPU", DrawPath::Auto, offer(4, 6, kGpu, 1), DrawPath::Gpu, false, ""},
+        {"a real GPU, no flag", DrawPath::Auto, offer(4, 6, kGpu, -1), DrawPath::Gpu, false, ""},
+        {"GPU, program not built yet", DrawPath::Auto, offer(4, 6, kGpu, 1, Program::Untried), DrawPath::Gpu,
+         true, ""},
+        {"GPU, program fails", DrawPath::Auto, offer(4, 6, kGpu, 1, Program::Failed, "link: no main"),
+         DrawPath::Cpu, false, std::string("the GL renderer cannot draw on ") + kGpu + ": link: no main"},
+        {"software asked to draw", DrawPath::Gpu, offer(4, 5, kLlvmpipe, 0), DrawPath::Gpu, false, ""},
+        {"software asked to draw, untried", DrawPath::Gpu, offer(4, 5, kLlvmpipe, 0, Program::Untried),
+         DrawPath::Gpu, true, ""},
+        {"software asked, program fails", DrawPath::Gpu,
+         offer(2, 1, kLlvmpipe, 0, Program::Failed, "GLSL 1.10"), DrawPath::Cpu, false,
+         std::string("the GL renderer cannot draw on ") + kLlvmpipe + ": GLSL 1.10"},
+        {"2.0 offered", DrawPath::Auto, refused2_1, DrawPath::Cpu, false,
+         "OpenGL 2.1 is needed to draw on the GPU, this display offers 2.0"},
+        {"2.0 offered, GPU asked for", DrawPath::Gpu, refused2_1, DrawPath::Cpu, false,
+         "OpenGL 2.1 is needed to draw on the GPU, this display offers 2.0"},
+        {"1.4 reported by a 2.1 context", DrawPath::Auto,
+         [] {
+             auto o = offer(1, 4, kGpu, 1);
+             o.context21 = true;
+             return o;
+         }(),
+         DrawPath::Cpu, false, "OpenGL 2.1 is needed to draw on the GPU, this display offers 1.4"},
+        {"no context at all", DrawPath::Auto, none, DrawPath::Cpu, false,
+         "OpenGL 2.1 is needed to draw on the GPU, this display offers none (GLX: No GLXFBConfigs returned)"},
+        {"no context, no word why", DrawPath::Auto, GlOffer{}, DrawPath::Cpu, false,
+         "OpenGL 2.1 is needed to draw on the GPU, this display offers none"},
+        {"no version known", DrawPath::Auto, unknownVersion, DrawPath::Cpu, false,
+         "OpenGL 2.1 is needed to draw on the GPU, this display offers none (GLX: Failed to create context: "
+         "GLXBadFBConfig)"},
+        {"CPU asked for, GPU there", DrawPath::Cpu, offer(4, 6, kGpu, 1), DrawPath::Cpu, false, ""},
+        {"CPU asked for, nothing there", DrawPath::Cpu, none, DrawPath::Cpu, false, ""},
+        {"3.0 is new enough", DrawPath::Auto, offer(3, 0, kGpu, 1), DrawPath::Gpu, false, ""},
+    };
+    for (const auto& c : cases) {
+        const kit::PathChoice got = kit::choosePath(c.requested, c.offer);
+        EXPECT_EQ(got.path, c.path) << c.what;
+        EXPECT_EQ(got.needsProgram, c.needsProgram) << c.what;
+        EXPECT_EQ(got.reason, c.reason) << c.what;
+    }
+}
+
+TEST(IsSoftwareRenderer, KnowsMesasSoftwareRasterizersByName) {
+    const struct {
+        const char* renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 swrast", true},
+        {"Software Rasterizer", true},
+        {"LLVMPIPE", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1080/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kit::isSoftwareRenderer(c.renderer), c.software) << c.renderer;
+}
+
+}  // namespace

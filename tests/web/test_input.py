@@ -1,0 +1,168 @@
+"""The sketch in the browser, driven with real input events between held frames: presses at
+the pointer, the colours of circles, lines and text, Backspace, Delete and other keys, and a
+high-density screen. Frames are stepped with the test page's hooks, so every screenshot shows
+a frame whose draw list is known to the bit."""
+import math
+import unittest
+
+import browser
+from sketch_frames import (BLACK, CORE, HELP_BOX, RING, TEXT_AFTER_A_CIRCLE, WHITE, circle_probes,
+                           circles, colours_in, lines, pixel)
+
+
+class HeldPage(unittest.TestCase):
+    scale = 1
+
+    def setUp(self):
+        self.page = browser.Page(browser.TEST_PAGE, scale=self.scale)
+        self.addCleanup(self.page.close)
+        browser.wait_for(lambda: self.page.frames() > 0, "the first frame")
+        self.page.hold(0)
+        self.page.seed(20240)  # the same velocities every run
+        self.page.step(1)  # from here on the page is held after a known frame
+
+    def step(self, frames=1):
+        self.page.step(frames)
+        return self.page.frame_list()
+
+    def assert_circle_shown(self, shot, centre, ring_radius):
+        """Core and ring in the blend equation's colours, and black beyond: for circles
+        at least 160 units from any other."""
+        probes = circle_probes(shot, centre, ring_radius, lines(self.page.frame_list()), self.scale)
+        self.assertEqual(probes, {"core": {CORE}, "ring": {RING}, "outside": {BLACK}}, f"circle at {centre}")
+
+    def press_and_locate(self, x, y, button="left"):
+        """Presses at (x, y), steps two frames and returns where the press landed, from the
+        new circle's first two centres (it moves by the same step each frame), with the
+        second frame's screenshot and circles."""
+        count = len(circles(self.page.frame_list()))
+        self.page.press(x, y, button)
+        first = circles(self.step())
+        second = circles(self.step())
+        self.assertEqual(len(second), count + 1, "one press, one circle")
+        (x1, y1), _ = first[-1]
+        (x2, y2), _ = second[-1]
+        return (2 * x1 - x2, 2 * y1 - y2), self.page.screenshot(), second
+
+
+class Presses(HeldPage):
+    def test_any_button_adds_a_circle_at_the_pointer(self):
+        for button, (x, y) in (("left", (300, 250)), ("middle", (700, 260)), ("right", (512, 560))):
+            with self.subTest(button=button):
+                landed, shot, now = self.press_and_locate(x, y, button)
+                self.assertAlmostEqual(landed[0], x, delta=1e-3)
+                self.assertAlmostEqual(landed[1], y, delta=1e-3)
+                self.assert_circle_shown(shot, *now[-1])
+
+    def test_help_text_is_white_until_a_circle_is_drawn_then_alpha_200_for_good(self):
+        p = self.page
+        self.assertEqual(colours_in(p.screenshot(), HELP_BOX), {BLACK, WHITE})
+        p.press(500, 400)
+        self.step()
+        # The first frame with the circle drew the text before the circle set a colour.
+        self.assertEqual(colours_in(p.screenshot(), HELP_BOX), {BLACK, WHITE})
+        self.step()
+        self.assertEqual(colours_in(p.screenshot(), HELP_BOX), {BLACK, TEXT_AFTER_A_CIRCLE})
+        p.key("Backspace", "keyDown")
+        p.key("Backspace", "keyUp")
+        self.assertEqual(circles(self.step()), [])
+        self.assertEqual(colours_in(p.screenshot(), HELP_BOX), {BLACK, TEXT_AFTER_A_CIRCLE})
+
+    def test_lines_join_circles_in_white_at_alpha_200(self):
+        p = self.page
+        p.press(250, 400)
+        p.press(750, 420)
+        frame = self.step(2)
+        (line,) = lines(frame)
+        self.assertEqual(line["color"], (255, 255, 255, 200))
+        shot = p.screenshot()
+        # Halfway along, the pixel whose centre is nearest the line: the line's coverage of it
+        # is 1 - d, so it shows 200 (1 - d) over black, within the coverage estimate's 0.04;
+        # alpha 255 would show at least 27 levels more.
+        x0, y0, x1, y1 = line["x0"], line["y0"], line["x1"], line["y1"]
+        length = math.hypot(x1 - x0, y1 - y0)
+        mx = math.floor((x0 + x1) / 2)
+        best = None
+        for py in range(math.floor((y0 + y1) / 2) - 3, math.floor((y0 + y1) / 2) + 4):
+            d = abs((mx + 0.5 - x0) * (y1 - y0) - (py + 0.5 - y0) * (x1 - x0)) / length
+            if best is None or d < best[0]:
+                best = (d, py)
+        d, py = best
+        expected = 200 * (1 - d)
+        got = shot.getpixel((mx, py))
+        for channel in got:
+            self.assertAlmostEqual(channel, expected, delta=10, msg=f"pixel ({mx}, {py}) at distance {d:.3f}")
+
+
+class Keys(HeldPage):
+    def press_three(self):
+        for x in (200, 500, 800):
+            self.page.press(x, 400)
+        return circles(self.step())
+
+    def test_holding_backspace_removes_the_newest_circle_once_on_release(self):
+        p = self.page
+        self.assertEqual(len(self.press_three()), 3)
+        p.key("Backspace", "keyDown")
+        for _ in range(5):
+            p.key("Backspace", "keyDown", repeat=True)
+        held = circles(self.step())
+        self.assertEqual(len(held), 3, "nothing goes while the key is down")
+        shot = p.screenshot()
+        for c in held:
+            self.assert_circle_shown(shot, *c)
+        p.key("Backspace", "keyUp")
+        after = circles(self.step())
+        self.assertEqual(len(after), 2)
+        for (was, _), (now, _) in zip(held, after):  # the two oldest, one step on
+            self.assertLessEqual(math.dist(was, now), 5 * math.sqrt(2))
+        shot = p.screenshot()
+        for c in after:
+            self.assert_circle_shown(shot, *c)
+        self.assertEqual(pixel(shot, *held[2][0]), BLACK, "the newest circle is gone")
+
+    def test_delete_and_letters_change_nothing(self):
+        p = self.page
+        start = self.press_three()
+        for key in ("Delete", "a", "x", "Q"):
+            p.tap(key)
+        now = circles(self.step())
+        self.assertEqual(len(now), 3)
+        self.assertEqual(p.status(), "")
+        shot = p.screenshot()
+        for c in now:
+            self.assert_circle_shown(shot, *c)
+        self.assertNotEqual([c[0] for c in start], [c[0] for c in now], "frames went on")
+
+    def test_escape_ends_the_loop(self):
+        p = self.page
+        self.press_three()
+        p.tap("Escape")
+        browser.wait_for(lambda: p.status() == "The sketch has stopped.", "the stopped message")
+        frames = p.frames()
+        p.hold(-1)  # frames would run freely now, if the loop still ran
+        p.press(300, 300)
+        p.send("Runtime.evaluate", {"expression": "new Promise(function(done){var n=10;function f(){"
+                                                  "if(--n<=0)done(1);else requestAnimationFrame(f);}"
+                                                  "requestAnimationFrame(f);})", "awaitPromise": True})
+        self.assertEqual(p.frames(), frames)
+
+
+class HighDensity(HeldPage):
+    scale = 2
+
+    def test_a_press_lands_at_the_pointer_and_draws_sharp(self):
+        p = self.page
+        self.assertEqual(p.evaluate("[canvas.width, canvas.height]"), [2048, 1536])
+        self.assertEqual(p.canvas_origin()[2:], [1024, 768])
+        landed, shot, now = self.press_and_locate(400, 300)
+        self.assertEqual(shot.size, (2048, 1536))
+        self.assertAlmostEqual(landed[0], 400, delta=1e-3)
+        self.assertAlmostEqual(landed[1], 300, delta=1e-3)
+        self.assert_circle_shown(shot, *now[-1])
+        # Text snapped to whole window units covers whole 2 x 2 blocks of device pixels.
+        self.assertEqual(colours_in(shot, HELP_BOX, 2), {BLACK, TEXT_AFTER_A_CIRCLE})
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,72 @@
+"""The page `make web` serves, as a person opens it: its contents, its help text, what it
+fetches, and Escape."""
+import unittest
+
+import browser
+from sketch_frames import BLACK, HELP_BOX, WHITE, colours_in
+
+FRAMES_WAITED = 10
+
+
+def after_animation_frames(page, n):
+    """Resolves once the browser has run n more animation frames: the page's own clock."""
+    page.send("Runtime.evaluate", {
+        "expression": f"new Promise(function(done){{var n={n};function f(){{if(--n<=0)done(1);"
+                      "else requestAnimationFrame(f);}requestAnimationFrame(f);})",
+        "awaitPromise": True})
+
+
+class ServedPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.page = browser.Page(browser.PAGE)
+        # The first frame is there once the help text is.
+        browser.wait_for(lambda: WHITE in colours_in(cls.page.screenshot(), HELP_BOX), "the help text")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.page.close()
+
+    def test_1_shows_a_black_canvas_under_a_plain_title(self):
+        p = self.page
+        self.assertEqual(p.evaluate("document.title"), "Circles")
+        self.assertEqual(p.evaluate("document.querySelector('h1').textContent"), "Circles")
+        self.assertEqual(p.canvas_origin()[2:], [1024, 768])
+        self.assertEqual(p.evaluate("[canvas.width, canvas.height]"), [1024, 768])
+        visible = p.evaluate("Array.from(document.body.children).filter(function(e){"
+                             "return e.tagName != 'SCRIPT' && !e.hidden;}).map(function(e){"
+                             "return e.tagName;})")
+        self.assertEqual(visible, ["H1", "CANVAS"])
+        shot = p.screenshot()
+        outside_text = set(shot.crop((0, 40, 1024, 768)).getdata())
+        self.assertEqual(outside_text, {BLACK})
+
+    def test_2_help_text_is_opaque_white_on_black(self):
+        shot = self.page.screenshot()
+        self.assertEqual(colours_in(shot, HELP_BOX), {BLACK, WHITE})
+        ink = sum(1 for c in shot.crop(HELP_BOX).getdata() if c == WHITE)
+        self.assertGreater(ink, 500, "forty characters of text")
+
+    def test_3_asks_for_nothing_outside_its_own_origin(self):
+        p = self.page
+        p.press(500, 400)
+        after_animation_frames(p, FRAMES_WAITED)
+        requests = p.requests()
+        self.assertIn(p.origin + "/index.wasm", requests)
+        strangers = [u for u in requests if not u.startswith(p.origin + "/") and not u.startswith("data:")]
+        self.assertEqual(strangers, [])
+
+    def test_4_escape_stops_the_sketch_and_says_so(self):
+        p = self.page
+        self.assertEqual(p.status(), "")
+        p.tap("Escape")
+        browser.wait_for(lambda: p.status() == "The sketch has stopped.", "the stopped message")
+        before = p.screenshot()
+        p.press(200, 600)
+        after_animation_frames(p, FRAMES_WAITED)
+        self.assertEqual(list(before.getdata()), list(p.screenshot().getdata()),
+                         "nothing moves or appears once stopped")
+
+
+if __name__ == "__main__":
+    unittest.main()
