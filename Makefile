@@ -20,7 +20,7 @@ BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth
 # The web page: Emscripten (its JavaScript tools need acorn), and headless Chromium driven
 # from Python for the web tier and its benchmark.
 WEB_PACKAGES   = cmake make gzip console-setup-linux emscripten binaryen nodejs node-acorn \
-                 chromium python3 python3-websocket python3-pil
+                 chromium python3 python3-websocket python3-pil libegl-mesa0 libgl1-mesa-dri
 # Emscripten's tools find Debian's node modules, and keep the libraries they build in the
 # build folder: Debian's own cache is read-only and incomplete.
 WEB_ENV        = NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE=

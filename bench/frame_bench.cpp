@@ -12,7 +12,8 @@
 //                 llvmpipe's blending alone costs, the floor for any GL renderer of the frame
 // GL renderers draw into offscreen framebuffers, finished with glFinish. Once the GL
 // renderers' time budget is spent the CPU renderer goes on alone over the following frames,
-// so that its 95th percentile rests on enough of them.
+// so that its median and 95th percentile rest on a whole pulse of the circles; its ratios to
+// the others are taken over the frames they all drew ("cpu, shared").
 // Then the contact rule's cost per pair, the memory held per circle and the allocations of
 // a steady frame.
 //
@@ -30,6 +31,7 @@
 #include <ctime>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/band_pool.h"
@@ -59,10 +61,18 @@ void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     return std::malloc(n ? n : 1);
 }
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+// GCC takes free() inside a replaced operator delete for a mismatch with new.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -246,29 +256,36 @@ Targets benchFrames(int n, double budgetMs, std::vector<Renderer>& renderers, Cp
     }
     kit::context().app = nullptr;
 
-    Stats floor, coverage, cpuStats;
+    // Ratios on the same frames: the CPU renderer's first ones, those the GL renderers drew too.
+    Stats floor, coverage, cpuAll, cpuShared;
     for (Renderer& r : renderers) {
         if (r.technique == kFillFloor) floor = summarise(r.samples);
         if (r.technique == kCoverage) coverage = summarise(r.samples);
-        if (r.technique == kCpu) cpuStats = summarise(r.samples);
     }
+    cpuAll = summarise(cpuRenderer->samples);
+    cpuShared = summarise(std::vector<Sample>(
+        cpuRenderer->samples.begin(),
+        cpuRenderer->samples.begin() + std::min(cpuRenderer->samples.size(), floor.frames)));
     std::printf("\n  n = %d circles\n", n);
     std::printf("  %-12s %7s %10s %10s %10s %9s %11s\n", "renderer", "frames", "median ms", "p95 ms",
                 "cpu ms", "x floor", "x coverage");
-    for (Renderer& r : renderers) {
-        const Stats s = summarise(r.samples);
-        std::printf("  %-12s %7zu %10.2f %10.2f %10.2f %9.3f %11.3f\n", r.name, s.frames, s.median, s.p95,
+    auto row = [&](const char* name, const Stats& s) {
+        std::printf("  %-12s %7zu %10.2f %10.2f %10.2f %9.3f %11.3f\n", name, s.frames, s.median, s.p95,
                     s.cpuMedian, s.median / floor.median, s.median / coverage.median);
-    }
+    };
+    row("cpu", cpuAll);
+    row("cpu, shared", cpuShared);  // the frames the GL renderers drew
+    for (Renderer& r : renderers)
+        if (&r != cpuRenderer) row(r.name, summarise(r.samples));
     const Stats u = summarise(update);
     std::printf("  %-12s %7zu %10.2f %10.2f %10.2f   (the sketch's update, beside the frame)\n", "update",
                 u.frames, u.median, u.p95, u.cpuMedian);
-    return {cpuStats.median,
-            cpuStats.p95,
-            cpuStats.median / floor.median,
-            coverage.median / cpuStats.median,
-            cpuStats.median / coverage.median,
-            cpuStats.cpuMedian};
+    return {cpuAll.median,
+            cpuAll.p95,
+            cpuShared.median / floor.median,
+            coverage.median / cpuShared.median,
+            cpuShared.median / coverage.median,
+            cpuAll.cpuMedian};
 }
 
 void benchContactRule() {
@@ -301,7 +318,12 @@ void benchMemory(CpuTarget& cpu) {
     kit::beginFrame();
     app.draw();
     const kit::DrawList& list = kit::context().frame;
-    kit::rasterize(list, cpu.pixels.data(), kWidth, kHeight, kWidth, cpu.pool);
+    // On a thread of its own, whose storage has seen no larger frame.
+    size_t rasterBytes = 0;
+    std::thread([&] {
+        kit::rasterize(list, cpu.pixels.data(), kWidth, kHeight, kWidth, cpu.pool);
+        rasterBytes = kit::rasterStorageBytes();
+    }).join();
     kit::CoverageMesh mesh;
     kit::buildCoverageMesh(list, mesh);
     std::vector<kit::Vertex> triangles;
@@ -313,7 +335,7 @@ void benchMemory(CpuTarget& cpu) {
                 app.circles.capacity());
     std::printf("  frame's draw list       %7.1f\n", perCircle(list.shapes.capacity() * sizeof(kit::Shape)));
     std::printf("  cpu renderer's storage  %7.1f  (besides the %d x %d image, %zu bytes)\n",
-                perCircle(kit::rasterStorageBytes()), kWidth, kHeight, cpu.pixels.size() * sizeof(uint32_t));
+                perCircle(rasterBytes), kWidth, kHeight, cpu.pixels.size() * sizeof(uint32_t));
     std::printf("  coverage vertex data    %7.1f\n",
                 perCircle(mesh.vertices.size() * sizeof(kit::CoverageVertex) + mesh.indices.size() * 4));
     std::printf("  tessellated vertex data %7.1f\n", perCircle(triangles.size() * sizeof(kit::Vertex)));
@@ -321,25 +343,37 @@ void benchMemory(CpuTarget& cpu) {
 }
 
 // operator new calls over steady frames of the sketch (circle count unchanged), after a few
-// frames that let every buffer reach its size.
+// frames that let every buffer reach its size: the sketch's update and draw list, then each
+// kit renderer.
 void benchAllocations(CpuTarget& cpu, offscreen::Target& gl) {
     const int n = 1000, warm = 3, frames = 100;
-    std::printf("\n  operator new calls per steady frame (n = %d, %d frames)\n", n, frames);
-    for (Technique technique : {kCpu, kCoverage}) {
-        ofApp app;
-        startSketch(app, 11, n);
-        Renderer r{technique == kCpu ? "cpu" : "coverage", &gl, technique, {}};
-        long before = 0;
-        for (int f = 0; f < warm + frames; ++f) {
-            if (f == warm) before = allocations.load();
-            app.update();
-            drawWith(r, app, cpu);
-        }
-        const long made = allocations.load() - before;
-        std::printf("  %-12s %8.2f  (update, draw list and render; %ld in all)\n", r.name,
-                    double(made) / frames, made);
-        kit::context().app = nullptr;
+    ofApp app;
+    startSketch(app, 11, n);
+    long sketch = 0, cpuRender = 0, glRender = 0;
+    for (int f = 0; f < warm + frames; ++f) {
+        const bool counted = f >= warm;
+        long before = allocations.load();
+        app.update();
+        kit::beginFrame();
+        app.draw();
+        if (counted) sketch += allocations.load() - before;
+        const kit::DrawList& list = kit::context().frame;
+        before = allocations.load();
+        drawCpuFrame(cpu, list);
+        if (counted) cpuRender += allocations.load() - before;
+        gl.bind();
+        before = allocations.load();
+        kit::gl2::drawFrame(list, kWidth, kHeight, kWidth, kHeight);
+        glFinish();
+        if (counted) glRender += allocations.load() - before;
+        gl.unbind();
     }
+    kit::context().app = nullptr;
+    std::printf("\n  operator new calls per steady frame (n = %d, %d frames)\n", n, frames);
+    std::printf("  update and draw list     %6.2f\n", double(sketch) / frames);
+    std::printf("  cpu renderer             %6.2f\n", double(cpuRender) / frames);
+    std::printf("  coverage renderer        %6.2f  (the kit's side; the GL driver is C)\n",
+                double(glRender) / frames);
 }
 
 void report(const char* what, double value, const char* unit, bool met) {

@@ -34,9 +34,12 @@ def frames_per_second(page, seconds=SECONDS_MEASURED):
 
 
 def add_circles(page, count, have):
-    """Real presses, spread on a grid over the canvas."""
+    """Real presses, spread on a grid over the canvas, made while frames are held (a slow
+    frame would otherwise pace every press)."""
+    page.hold(0)
     for i in range(have, count):
         page.press(40 + (i * 97) % 944, 40 + (i * 61) % 688)
+    page.hold(-1)
     return count
 
 

@@ -92,9 +92,6 @@ float angleOf(vec2 p) {
 float polygonCoverage(vec2 p, float radius, float sides, float apothem, float s) {
     float len = length(p);
     if (len >= radius + 0.5 / s) return 0.0;
-    // Inside the inscribed circle by half a pixel: covered, whatever the angle. Most pixels
-    // of a disc are, and software rasterizers skip the rest for whole blocks of them.
-    if (len <= apothem - 0.5 / s) return 1.0;
     float sector = 6.28318531 / sides;
     float a = (fract(angleOf(p) * (sides / 6.28318531)) - 0.5) * sector;  // from the nearest edge's normal
     // cos(a) for |a| <= pi / 3, within 4e-5

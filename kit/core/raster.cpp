@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(KIT_RASTER_SCALAR)
 #include <emmintrin.h>
 #endif
 
@@ -32,36 +32,49 @@ inline uint32_t blend(uint32_t destination, uint32_t source, uint32_t alpha) {
     return mulChannels(source, alpha) + mulChannels(destination, 255 - alpha);
 }
 
-// A run of pixels under one alpha: `solid` is mulChannels(source, alpha).
-void blendSpan(uint32_t* p, int n, uint32_t solid, uint32_t alpha) {
-    const uint32_t keep = 255 - alpha;
+// What one shape adds where it covers a pixel fully: mulChannels(source, alpha) and alpha.
+struct Layer {
+    uint32_t solid, alpha;
+};
+
+// A run of pixels under one layer or more, blended in turn: a core drawn over the disc under
+// it takes one pass over their shared pixels.
+template <int Layers>
+void blendSpan(uint32_t* p, int n, const Layer (&layers)[Layers]) {
     int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(short(keep)), half = _mm_set1_epi16(128),
-                  add = _mm_set1_epi32(int(solid));
-    auto scale = [&](__m128i v) {
-        v = _mm_mullo_epi16(v, k);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), half), 8);
+#if defined(__SSE2__) && !defined(KIT_RASTER_SCALAR)
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    __m128i keep[Layers], solid[Layers];
+    for (int l = 0; l < Layers; ++l) {
+        keep[l] = _mm_set1_epi16(short(255 - layers[l].alpha));
+        solid[l] = _mm_unpacklo_epi8(_mm_set1_epi32(int(layers[l].solid)), zero);
+    }
+    auto blend = [&](__m128i v) {  // two pixels in 16-bit lanes
+        for (int l = 0; l < Layers; ++l) {
+            v = _mm_mullo_epi16(v, keep[l]);
+            v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), half), 8);
+            v = _mm_add_epi16(v, solid[l]);
+        }
+        return v;
     };
     for (; i + 8 <= n; i += 8) {
         __m128i* q = reinterpret_cast<__m128i*>(p + i);
         const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1);
-        const __m128i a2 =
-            _mm_packus_epi16(scale(_mm_unpacklo_epi8(a, zero)), scale(_mm_unpackhi_epi8(a, zero)));
-        const __m128i b2 =
-            _mm_packus_epi16(scale(_mm_unpacklo_epi8(b, zero)), scale(_mm_unpackhi_epi8(b, zero)));
-        _mm_storeu_si128(q, _mm_add_epi8(a2, add));
-        _mm_storeu_si128(q + 1, _mm_add_epi8(b2, add));
+        _mm_storeu_si128(
+            q, _mm_packus_epi16(blend(_mm_unpacklo_epi8(a, zero)), blend(_mm_unpackhi_epi8(a, zero))));
+        _mm_storeu_si128(
+            q + 1, _mm_packus_epi16(blend(_mm_unpacklo_epi8(b, zero)), blend(_mm_unpackhi_epi8(b, zero))));
     }
 #endif
-    for (; i < n; ++i) p[i] = solid + mulChannels(p[i], keep);
+    for (; i < n; ++i)
+        for (const Layer& l : layers) p[i] = l.solid + mulChannels(p[i], 255 - l.alpha);
 }
 
 // The GL program's alpha for a partly covered pixel: the colour's alpha (a normalised
 // attribute) times coverage, converted back to 8 bits to the nearest, halves to even.
 inline uint32_t partialAlpha(float alpha01, float coverage) {
     const float level = alpha01 * coverage * 255.0f;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(KIT_RASTER_SCALAR)
     return static_cast<uint32_t>(_mm_cvtss_si32(_mm_set_ss(level)));  // the current rounding: to even
 #else
     return static_cast<uint32_t>(std::nearbyint(level));
@@ -79,15 +92,18 @@ struct Item {
     int top, bottom;  // rows touched, [top, bottom), within the image
     uint32_t source, solid, alpha;
     float alpha01;
-    // Disc: centre (x, y), radius r, apothem, inner2 (squared radius within which every pixel
+    // Disc: centre (x, y), apothem, inner2 (squared radius within which every pixel
     // is fully covered, or -1), outer2 (squared radius from which none is), `sides` edges
     // whose unit normals start at normals[normals].
     // Line: start (x, y), unit direction (ux, uy), length.
     // Glyph: left and top of the snapped cell in x, y; `glyph` its index in the font.
     float x, y;
-    float r, apothem, inner2, outer2;
+    float apothem, inner2, outer2;
     float ux, uy, length;
     int sides, normals, glyph;
+    // A disc whose next item is a core at the same centre, wholly within this disc's fully
+    // covered part, is drawn with it row by row; the core then draws nothing of its own.
+    bool coreFollows, drawnWithDisc;
 };
 
 struct Target {
@@ -136,7 +152,6 @@ bool prepareDisc(const Shape& s, Storage& st, const Target& t, Item& it) {
     const double r = std::fabs(s.x1), pi = 3.141592653589793;
     it.x = s.x0;
     it.y = s.y0;
-    it.r = static_cast<float>(r);
     it.apothem = static_cast<float>(r * std::cos(pi / s.resolution));
     const double inner = double(it.apothem) - 0.5, outer = r + 0.5;
     it.inner2 = inner > 0 ? float(inner * inner) : -1.0f;
@@ -152,7 +167,7 @@ bool prepareDisc(const Shape& s, Storage& st, const Target& t, Item& it) {
 bool prepareLine(const Shape& s, const Target& t, Item& it) {
     const float dx = s.x1 - s.x0, dy = s.y1 - s.y0;
     const float length = std::sqrt(dx * dx + dy * dy);
-    if (length == 0) return false;
+    if (length == 0 || !std::isfinite(length)) return false;  // ends so far apart their distance overflows
     it.x = s.x0;
     it.y = s.y0;
     it.ux = dx / length;
@@ -186,22 +201,35 @@ bool prepareGlyph(const Shape& s, const Target& t, Item& it) {
 
 // ---- drawing one band ---------------------------------------------------------------------
 
-int pixelFrom(double centreBound, int width) {  // first pixel whose centre is at or after
-    return static_cast<int>(std::clamp(std::ceil(centreBound - 0.5), 0.0, double(width)));
+// Pixel bounds from bounds on pixel centres, clamped to the row first (NaN to its start) so
+// that any float, however far out, converts.
+inline float clampedBound(float centreBound, int width) {
+    const float v = centreBound - 0.5f;
+    return v < float(width) ? (v > -1.0f ? v : -1.0f) : float(width);
 }
-int pixelUntil(double centreBound, int width) {  // one past the last whose centre is at or before
-    return static_cast<int>(std::clamp(std::floor(centreBound - 0.5) + 1, 0.0, double(width)));
+inline int pixelFrom(float centreBound, int width) {  // first pixel whose centre is at or after
+    const float v = clampedBound(centreBound, width);
+    const int i = static_cast<int>(v);  // toward zero, then up to the ceiling
+    return std::max(i + (float(i) < v), 0);
+}
+inline int pixelUntil(float centreBound, int width) {  // one past the last whose centre is at or before
+    const float v = clampedBound(centreBound, width);
+    const int i = static_cast<int>(v);
+    return std::clamp(i - (float(i) > v) + 1, 0, width);
 }
 
 // The fringe of one disc scanline: the nearest edge's signed distance, as the GL program
 // finds it through the angle. Along a scanline the nearest edge moves a step at a time, so
 // `k` climbs from where the last pixel left it; p . n over the edges rises to one peak.
-void discFringe(const Item& it, const float* normals, uint32_t* row, int from, int to, float dy, int& k) {
+inline void discFringe(const Item& it, const float* normals, uint32_t* row, int from, int to, float dy,
+                       int& edge) {
+    // Locals: stores to the row could otherwise alias them, as far as the compiler knows.
     const int n = it.sides;
-    const float dy2 = dy * dy;
+    const float x = it.x, apothem = it.apothem, alpha01 = it.alpha01;
+    const uint32_t source = it.source;
+    int k = edge;
     for (int i = from; i < to; ++i) {
-        const float dx = i + 0.5f - it.x;
-        if (dx * dx + dy2 >= it.outer2) continue;
+        const float dx = i + 0.5f - x;  // within radius + 0.5, where the GL program cuts off
         auto reach = [&](int e) { return dx * normals[2 * e] + dy * normals[2 * e + 1]; };
         float best = reach(k);
         for (;;) {
@@ -216,35 +244,63 @@ void discFringe(const Item& it, const float* normals, uint32_t* row, int from, i
             if (!(v > best)) break;
             k = down, best = v;
         }
-        const float coverage = std::min(0.5f - (best - it.apothem), 1.0f);
+        const float coverage = std::min(0.5f - (best - apothem), 1.0f);
         if (coverage <= 0) continue;
-        row[i] = blend(row[i], it.source, partialAlpha(it.alpha01, coverage));
+        row[i] = blend(row[i], source, partialAlpha(alpha01, coverage));
     }
+    edge = k;
 }
 
-void drawDisc(const Item& it, const Storage& st, const Target& t, int y0, int y1) {
+// A disc's scanline: pixels it reaches, [from, to), and those it covers fully, [fullFrom, fullTo).
+struct DiscRow {
+    int from, to, fullFrom, fullTo;
+};
+
+inline DiscRow discRow(const Item& it, float dy2, int width) {
+    const float reach = std::sqrt(it.outer2 - dy2);
+    DiscRow r;
+    r.from = pixelFrom(it.x - reach, width);
+    r.to = pixelUntil(it.x + reach, width);
+    r.fullFrom = r.fullTo = r.from;
+    if (dy2 < it.inner2) {
+        const float full = std::sqrt(it.inner2 - dy2);
+        r.fullFrom = std::clamp(pixelFrom(it.x - full, width), r.from, r.to);
+        r.fullTo = std::clamp(pixelUntil(it.x + full, width), r.fullFrom, r.to);
+    }
+    return r;
+}
+
+void drawDisc(const Item& it, const Item* core, const Storage& st, const Target& t, int y0, int y1) {
     const float* normals = &st.normals[it.normals];
+    const float* coreNormals = core ? &st.normals[core->normals] : nullptr;
+    const Layer disc[1] = {{it.solid, it.alpha}};
+    const Layer both[2] = {disc[0], {core ? core->solid : 0, core ? core->alpha : 0}};
+    const float coreOuter2 = core ? core->outer2 : -1;
     // Start each side's climb at the edge facing that way.
-    int kLeft = it.sides / 2, kRight = 0;
+    int kLeft = it.sides / 2, kRight = 0, kCoreLeft = core ? core->sides / 2 : 0, kCoreRight = 0;
     for (int y = std::max(y0, it.top), end = std::min(y1, it.bottom); y < end; ++y) {
         const float dy = y + 0.5f - it.y, dy2 = dy * dy;
         if (dy2 >= it.outer2) continue;
-        const double reach = std::sqrt(double(it.outer2 - dy2));
-        const int from = pixelFrom(it.x - reach, t.width), to = pixelUntil(it.x + reach, t.width);
-        int fullFrom = from, fullTo = from;
-        if (dy2 < it.inner2) {
-            const double full = std::sqrt(double(it.inner2 - dy2));
-            fullFrom = std::clamp(pixelFrom(it.x - full, t.width), from, to);
-            fullTo = std::clamp(pixelUntil(it.x + full, t.width), fullFrom, to);
+        const DiscRow r = discRow(it, dy2, t.width);
+        uint32_t* pixels = t.row(y);
+        discFringe(it, normals, pixels, r.from, r.fullFrom, dy, kLeft);
+        discFringe(it, normals, pixels, r.fullTo, r.to, dy, kRight);
+        if (dy2 < coreOuter2) {
+            // The core's reach lies within the disc's full span; its own full span takes
+            // both layers in one pass, its fringe goes over the disc's layer.
+            const DiscRow c = discRow(*core, dy2, t.width);
+            blendSpan(pixels + r.fullFrom, c.fullFrom - r.fullFrom, disc);
+            blendSpan(pixels + c.fullFrom, c.fullTo - c.fullFrom, both);
+            blendSpan(pixels + c.fullTo, r.fullTo - c.fullTo, disc);
+            discFringe(*core, coreNormals, pixels, c.from, c.fullFrom, dy, kCoreLeft);
+            discFringe(*core, coreNormals, pixels, c.fullTo, c.to, dy, kCoreRight);
+        } else {
+            blendSpan(pixels + r.fullFrom, r.fullTo - r.fullFrom, disc);
         }
-        uint32_t* row = t.row(y);
-        discFringe(it, normals, row, from, fullFrom, dy, kLeft);
-        blendSpan(row + fullFrom, fullTo - fullFrom, it.solid, it.alpha);
-        discFringe(it, normals, row, fullTo, to, dy, kRight);
     }
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(KIT_RASTER_SCALAR)
 // Four pixels blended each at its own alpha, `levels` in 8-bit units before rounding.
 inline void blend4(uint32_t* p, __m128 levels, uint32_t source) {
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
@@ -270,7 +326,10 @@ inline void blend4(uint32_t* p, __m128 levels, uint32_t source) {
 // pixel of the ends), so a steep line costs a few pixels a row. Pixels go four at a time;
 // those of a group that lie beyond the reach have coverage 0 and are left as they are.
 void drawLine(const Item& it, const Target& t, int y0, int y1) {
-    const float ux = it.ux, uy = it.uy, nx = -uy, ny = ux, len = it.length;
+    // Locals: stores to the rows could otherwise alias them, as far as the compiler knows.
+    const float ux = it.ux, uy = it.uy, nx = -uy, ny = ux, len = it.length, x0 = it.x, alpha01 = it.alpha01;
+    const uint32_t source = it.source;
+    const int width = t.width;
     const float invUx = ux != 0 ? 1 / ux : 0, invNx = nx != 0 ? 1 / nx : 0;
     for (int y = std::max(y0, it.top), end = std::min(y1, it.bottom); y < end; ++y) {
         const float py = y + 0.5f - it.y;
@@ -288,17 +347,17 @@ void drawLine(const Item& it, const Target& t, int y0, int y1) {
         slab(ux, invUx, py * uy, -0.5f, len + 0.5f);
         slab(nx, invNx, py * ny, -1, 1);
         if (!(lo < hi)) continue;
-        int i = pixelFrom(double(it.x) + lo, t.width);
-        const int to = pixelUntil(double(it.x) + hi, t.width);
+        int i = pixelFrom(x0 + lo, width);
+        const int to = pixelUntil(x0 + hi, width);
         uint32_t* row = t.row(y);
-#if defined(__SSE2__)
-        if (t.width >= 4) {
+#if defined(__SSE2__) && !defined(KIT_RASTER_SCALAR)
+        if (width >= 4) {
             const __m128 step = _mm_set_ps(3, 2, 1, 0), sign = _mm_set1_ps(-0.0f), zero = _mm_setzero_ps(),
                          one = _mm_set1_ps(1), halfPixel = _mm_set1_ps(0.5f), length = _mm_set1_ps(len);
             const __m128 alongY = _mm_set1_ps(py * uy), acrossY = _mm_set1_ps(py * ny);
             for (; i < to; i += 4) {
-                const int at = std::min(i, t.width - 4);
-                const __m128 px = _mm_add_ps(_mm_set1_ps(at + 0.5f - it.x), step);
+                const int at = std::min(i, width - 4);
+                const __m128 px = _mm_add_ps(_mm_set1_ps(at + 0.5f - x0), step);
                 const __m128 along = _mm_add_ps(_mm_mul_ps(px, _mm_set1_ps(ux)), alongY);
                 const __m128 across = _mm_add_ps(_mm_mul_ps(px, _mm_set1_ps(nx)), acrossY);
                 const __m128 inLength = _mm_sub_ps(_mm_min_ps(_mm_add_ps(along, halfPixel), length),
@@ -307,26 +366,26 @@ void drawLine(const Item& it, const Target& t, int y0, int y1) {
                 const __m128 b =
                     _mm_min_ps(_mm_max_ps(_mm_sub_ps(one, _mm_andnot_ps(sign, across)), zero), one);
                 __m128 level =
-                    _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(it.alpha01), _mm_mul_ps(a, b)), _mm_set1_ps(255.0f));
+                    _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(alpha01), _mm_mul_ps(a, b)), _mm_set1_ps(255.0f));
                 if (at != i) {  // the last group, moved back inside the row: skip what is drawn
                     const __m128 fresh =
                         _mm_cmpge_ps(_mm_add_ps(_mm_set1_ps(float(at)), step), _mm_set1_ps(float(i)));
-                    blend4(row + at, _mm_and_ps(level, fresh), it.source);
+                    blend4(row + at, _mm_and_ps(level, fresh), source);
                     break;
                 }
-                blend4(row + at, level, it.source);
+                blend4(row + at, level, source);
             }
             continue;
         }
 #endif
         for (; i < to; ++i) {
-            const float px = i + 0.5f - it.x;
+            const float px = i + 0.5f - x0;
             const float along = px * ux + py * uy, across = px * nx + py * ny;
             const float a =
                 std::clamp(std::min(along + 0.5f, len) - std::max(along - 0.5f, 0.0f), 0.0f, 1.0f);
             const float coverage = a * std::clamp(1.0f - std::fabs(across), 0.0f, 1.0f);
             if (coverage <= 0) continue;
-            row[i] = blend(row[i], it.source, partialAlpha(it.alpha01, coverage));
+            row[i] = blend(row[i], source, partialAlpha(alpha01, coverage));
         }
     }
 }
@@ -347,9 +406,13 @@ void drawBand(const Storage& st, const Target& t, uint32_t background, int band)
     const int y0 = band * kBandRows, y1 = std::min(t.height, y0 + kBandRows);
     for (int y = y0; y < y1; ++y) std::fill_n(t.row(y), t.width, background);
     for (uint32_t k = st.bandStart[band]; k < st.bandStart[band + 1]; ++k) {
-        const Item& it = st.items[st.bandItems[k]];
+        const uint32_t index = st.bandItems[k];
+        const Item& it = st.items[index];
         switch (it.kind) {
-            case ShapeKind::Disc: drawDisc(it, st, t, y0, y1); break;
+            case ShapeKind::Disc:
+                if (!it.drawnWithDisc)
+                    drawDisc(it, it.coreFollows ? &st.items[index + 1] : nullptr, st, t, y0, y1);
+                break;
             case ShapeKind::Line: drawLine(it, t, y0, y1); break;
             case ShapeKind::Glyph: drawGlyph(it, t, y0, y1); break;
         }
@@ -379,6 +442,7 @@ void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, in
         if (!finite(s)) continue;
         Item it;
         it.kind = s.kind;
+        it.coreFollows = it.drawnWithDisc = false;
         bool drawn = false;
         switch (s.kind) {
             case ShapeKind::Disc: drawn = prepareDisc(s, st, t, it); break;
@@ -388,6 +452,15 @@ void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, in
         if (!drawn || it.top >= it.bottom) continue;
         colour(it, s.color);
         st.items.push_back(it);
+    }
+
+    for (size_t k = 0; k + 1 < st.items.size(); ++k) {
+        Item &disc = st.items[k], &core = st.items[k + 1];
+        // Same centre, so the same rows' dy; inner2 >= outer2 puts the core's pixel bounds
+        // within the disc's full span (sqrt and the bounds are monotonic).
+        if (disc.kind == ShapeKind::Disc && core.kind == ShapeKind::Disc && !disc.drawnWithDisc &&
+            disc.x == core.x && disc.y == core.y && core.outer2 <= disc.inner2)
+            disc.coreFollows = core.drawnWithDisc = true;
     }
 
     // Each band's shapes, in list order: counted, then placed.

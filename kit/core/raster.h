@@ -13,9 +13,11 @@
 // per channel, alpha channel included, and a partly covered pixel's alpha is the colour's
 // alpha times its coverage, rounded to the nearest level (halves to even).
 //
-// Rows are drawn in bands of kBandRows, each band by one thread, every shape that touches it
-// in list order; the result does not depend on how many threads there are. Shapes with a
-// non-finite coordinate and discs of fewer than three sides draw nothing.
+// SSE2 where the compiler targets it (KIT_RASTER_SCALAR turns it off), plain C++ elsewhere;
+// both give the same pixels. Rows are drawn in bands of kBandRows, each band by one thread,
+// every shape that touches it in list order; the result does not depend on how many threads
+// there are. Shapes with a non-finite coordinate, lines whose length overflows a float and
+// discs of fewer than three sides draw nothing.
 #pragma once
 
 #include <cstddef>

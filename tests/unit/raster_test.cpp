@@ -75,29 +75,37 @@ double polygonDistance(double cx, double cy, double r, int sides, int x, int y) 
     return d;
 }
 
+// The GL program's coverage: half a pixel plus the pixel centre's distance inside the
+// polygon, clamped, and nothing from radius + 0.5 out, even beside a sharp vertex.
 TEST(Raster, DiscCoverageIsHalfAPixelPlusTheDistanceInside) {
-    const double cx = 50.25, cy = 40.5, r = 20.3;
-    const Image img = draw(listOf({disc(float(cx), float(cy), float(r), 100)}), 100, 80);
-    int interior = 0, edge = 0, outside = 0;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            const double d = polygonDistance(cx, cy, r, 100, x, y);
-            const double coverage = std::clamp(0.5 - d, 0.0, 1.0);
-            const int level = img.red(x, y);
-            if (coverage == 1) {
-                ++interior;
-                ASSERT_EQ(img.at(x, y), rgb(255, 255, 255)) << x << ", " << y;
-            } else if (coverage == 0) {
-                ++outside;
-                ASSERT_EQ(img.at(x, y), rgb(0, 0, 0)) << x << ", " << y;
-            } else {
-                ++edge;
-                ASSERT_NEAR(level, 255 * coverage, 1.0) << x << ", " << y << " at distance " << d;
+    struct Case {
+        double cx, cy, r;
+        int sides;
+    };
+    for (const Case& c : {Case{50.25, 40.5, 20.3, 100}, Case{49.5, 40.75, 30.7, 6}, Case{50, 40, 25.2, 3}}) {
+        const Image img = draw(listOf({disc(float(c.cx), float(c.cy), float(c.r), c.sides)}), 100, 80);
+        int interior = 0, edge = 0, outside = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const double d = polygonDistance(c.cx, c.cy, c.r, c.sides, x, y);
+                const bool beyond = std::hypot(x + 0.5 - c.cx, y + 0.5 - c.cy) >= c.r + 0.5;
+                const double coverage = beyond ? 0 : std::clamp(0.5 - d, 0.0, 1.0);
+                if (coverage == 1) {
+                    ++interior;
+                    ASSERT_EQ(img.at(x, y), rgb(255, 255, 255)) << c.sides << " sides, " << x << ", " << y;
+                } else if (coverage == 0) {
+                    ++outside;
+                    ASSERT_EQ(img.at(x, y), rgb(0, 0, 0)) << c.sides << " sides, " << x << ", " << y;
+                } else {
+                    ++edge;
+                    ASSERT_NEAR(img.red(x, y), 255 * coverage, 1.0)
+                        << c.sides << " sides, " << x << ", " << y << " at distance " << d;
+                }
             }
-        }
-    EXPECT_GT(interior, 1000);
-    EXPECT_GT(edge, 100);
-    EXPECT_GT(outside, 1000);
+        EXPECT_GT(interior, 500) << c.sides << " sides";
+        EXPECT_GT(edge, 100) << c.sides << " sides";
+        EXPECT_GT(outside, 1000) << c.sides << " sides";
+    }
 }
 
 // A hexagon of radius 100, vertices at 0, 60, ... degrees: a pixel at 92 units towards the
@@ -260,6 +268,20 @@ TEST(Raster, LaterShapesBlendOverEarlierOnes) {
     EXPECT_EQ(redFirst.at(50, 20), blueFirst.at(50, 20));
 }
 
+// A core drawn right after the disc under it, at its centre, is drawn in one pass with it;
+// with a shape between them it is drawn on its own. Both give the same pixels.
+TEST(Raster, CoreDrawnWithItsDiscIsTheCoreDrawnAlone) {
+    for (float discRadius : {70.0f, 54.25f, 36.0f, 35.2f}) {
+        const kit::Shape violet = disc(60.25f, 50.5f, discRadius, 100, {127, 0, 255, 100}),
+                         core = disc(60.25f, 50.5f, 35, 100, {255, 255, 255, 200});
+        const kit::Shape apart = glyph('x', 150, 2);  // drawn, but far from both
+        const Image together = draw(listOf({violet, core, apart}), 160, 120);
+        const Image separate = draw(listOf({violet, apart, core}), 160, 120);
+        EXPECT_TRUE(together.pixels == separate.pixels) << "disc radius " << discRadius;
+        EXPECT_EQ(together.at(60, 50), rgb(211, 200, 222));
+    }
+}
+
 // Shapes across every border: the small image is exactly the matching part of a larger one
 // that holds them whole, and the padding past each row is never written.
 TEST(Raster, ShapesAcrossTheBordersAreClipped) {
@@ -290,12 +312,12 @@ TEST(Raster, ShapesAcrossTheBordersAreClipped) {
 
 TEST(Raster, ShapesWhollyOutsideOrNotFiniteDrawNothing) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    const kit::DrawList list =
-        listOf({disc(-100, 20, 30, 100), disc(20, 500, 30, 100), disc(1e30f, -1e30f, 5, 100),
-                disc(20, 20, nan, 100), disc(inf, 20, 5, 100), line(-50, -50, -10, -20),
-                line(10, 10, nan, 20), line(-inf, 5, inf, 5), line(15, 15, 15, 15), glyph('A', -9, 5),
-                glyph('A', 5, 41), glyph('A', nan, 5), glyph('A', -1e9f, 1e9f)},
-               {1, 2, 3, 255});
+    const kit::DrawList list = listOf(
+        {disc(-100, 20, 30, 100), disc(20, 500, 30, 100), disc(1e30f, -1e30f, 5, 100), disc(20, 20, nan, 100),
+         disc(inf, 20, 5, 100), line(-50, -50, -10, -20), line(10, 10, nan, 20), line(-inf, 5, inf, 5),
+         line(15, 15, 15, 15), line(-3e38f, 20, 3e38f, 21), glyph('A', -9, 5), glyph('A', 5, 41),
+         glyph('A', nan, 5), glyph('A', -1e9f, 1e9f)},
+        {1, 2, 3, 255});
     const Image img = draw(list, 40, 40, 7);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x) ASSERT_EQ(img.at(x, y), rgb(1, 2, 3)) << x << ", " << y;

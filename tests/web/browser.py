@@ -44,8 +44,8 @@ def wait_for(condition, what, deadline=DEADLINE, interval=0.02):
         time.sleep(interval)
 
 
-def chromium_command(profile, width, height, prefix=()):
-    command = [*prefix, shutil.which("chromium") or "chromium", "--headless=new",
+def chromium_command(profile, width, height, prefix=(), flags=()):
+    command = [*prefix, shutil.which("chromium") or "chromium", "--headless=new", *flags,
                "--enable-unsafe-swiftshader", f"--window-size={width},{height}",
                "--disable-background-networking", "--disable-component-update", "--disable-sync",
                "--no-first-run", "--disable-quic", "--no-default-browser-check",
@@ -86,8 +86,9 @@ class DevTools:
 
 
 class Page:
-    def __init__(self, folder=TEST_PAGE, scale=1, width=1100, height=900, prefix=()):
-        """prefix: what to start Chromium under, e.g. ("taskset", "-c", "0,1")."""
+    def __init__(self, folder=TEST_PAGE, scale=1, width=1100, height=900, prefix=(), flags=()):
+        """prefix: what to start Chromium under, e.g. ("taskset", "-c", "0,1"); flags: more
+        of Chromium's own, e.g. another GL backend."""
         if not os.path.exists(os.path.join(folder, "index.html")):
             raise RuntimeError(f"no page in {folder}: build it first (make web)")
         self.scale = scale
@@ -95,7 +96,7 @@ class Page:
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
         self.profile = tempfile.mkdtemp(prefix="sketch-chromium-")
-        self.browser = subprocess.Popen(chromium_command(self.profile, width, height, prefix),
+        self.browser = subprocess.Popen(chromium_command(self.profile, width, height, prefix, flags),
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         try:

@@ -60,8 +60,8 @@ TEST(WebKeys, CharactersOfAnyLayoutArriveAsThemselves) {
 }
 
 TEST(WebKeys, KeysWithoutACodeAreDropped) {
-    for (const char* key : {"Dead", "Unidentified", "AudioVolumeUp", "F0", "F26", "F1x", "", "ab",
-                            "\x7f", "\xc3", "\xff"})
+    for (const char* key :
+         {"Dead", "Unidentified", "AudioVolumeUp", "F0", "F26", "F1x", "", "ab", "\x7f", "\xc3", "\xff"})
         EXPECT_EQ(kit::web::keyCode(key, 0), -1) << '"' << key << '"';
     EXPECT_EQ(kit::web::keyCode(nullptr, 0), -1);
 }
