@@ -99,6 +99,7 @@ void ofDrawCircle(float x, float y, float radius);
 void ofDrawLine(float x1, float y1, float x2, float y2);
 // Fixed-width text, 8 units per character, baseline at y; '\n' starts a new line.
 void ofDrawBitmapString(const std::string& text, float x, float y);
+void ofDrawBitmapString(const char* text, float x, float y);
 
 float ofDist(float x1, float y1, float x2, float y2);
 // Linear map of value from [inMin, inMax] to [outMin, outMax]; outMin when the input range is

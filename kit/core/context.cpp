@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "core/events.h"
 #include "core/font.h"
@@ -67,7 +68,9 @@ void ofDrawLine(float x1, float y1, float x2, float y2) {
     c.frame.shapes.push_back({kit::ShapeKind::Line, c.style.color, 0, 0, x1, y1, x2, y2});
 }
 
-void ofDrawBitmapString(const std::string& text, float x, float y) {
+namespace kit {
+
+static void drawText(std::string_view text, float x, float y) {
     kit::Context& c = context();
     const kit::FontFace& f = kit::kFont;
     float penX = x, top = y - f.ascent;
@@ -82,6 +85,13 @@ void ofDrawBitmapString(const std::string& text, float x, float y) {
         penX += f.width;
     }
 }
+
+}  // namespace kit
+
+void ofDrawBitmapString(const std::string& text, float x, float y) { kit::drawText(text, x, y); }
+
+// A literal would otherwise become a std::string, allocated anew every frame.
+void ofDrawBitmapString(const char* text, float x, float y) { kit::drawText(text ? text : "", x, y); }
 
 namespace kit::events {
 

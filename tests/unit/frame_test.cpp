@@ -141,4 +141,28 @@ TEST_F(KitTest, StyleBeforeSetupIsOpaqueWhiteWithTwentySides) {
     EXPECT_EQ(kit::context().frame.background, (Rgba8{0, 0, 0, 255}));
 }
 
+// A literal takes the const char* form, which must draw what the std::string form draws.
+TEST_F(KitTest, TextFromALiteralDrawsAsFromAString) {
+    struct Case {
+        const char* text;
+        size_t glyphs;
+    };
+    const Case cases[] = {{"Ab c", 3}, {"two\nlines", 8}, {"", 0}, {nullptr, 0}};
+    for (const Case& e : cases) {
+        SCOPED_TRACE(e.text ? e.text : "(null)");
+        kit::beginFrame();
+        ofDrawBitmapString(e.text, 5.5f, 30);
+        const std::vector<Shape> fromLiteral = shapes();
+        kit::beginFrame();
+        ofDrawBitmapString(std::string(e.text ? e.text : ""), 5.5f, 30);
+        ASSERT_EQ(fromLiteral.size(), e.glyphs);
+        ASSERT_EQ(shapes().size(), e.glyphs);
+        for (size_t k = 0; k < e.glyphs; ++k) {
+            EXPECT_EQ(fromLiteral[k].glyph, shapes()[k].glyph);
+            EXPECT_EQ(fromLiteral[k].x0, shapes()[k].x0);
+            EXPECT_EQ(fromLiteral[k].y0, shapes()[k].y0);
+        }
+    }
+}
+
 }  // namespace
