@@ -1,8 +1,22 @@
 // platform_glfw.cpp: the window, context, frame loop, input mapping, signals and frame pacing,
-// on GLFW. It implements ofSetupOpenGL, ofRunApp and the events that reach the application.
-// It picks the renderer before the window opens (renderer_choice.h): render_gl2 in the
-// window's context, or core's rasterizer into an image that present_x11 puts to the window.
-// All state is core's.
+// on GLFW and X11. It implements ofSetupOpenGL, ofRunApp and the events that reach the
+// application. It picks the renderer before the window opens (renderer_choice.h): render_gl2
+// in the window's context, or core's rasterizer into an image that present_x11 puts to the
+// window. All state is core's.
+//
+// The rules it keeps:
+// - A frame is update, clear, draw, render, present, pace, poll events: runFrame.
+// - A press lands where the pointer was when the button went down, in event order: queued
+//   presses keep their own places, and a window that moved under a still pointer (X sends no
+//   motion for that) shifts the pointer's window position by the move.
+// - Keys come from the symbol the current layout gives the key (its keysym), not from the
+//   key's position; GLFW's key token is only the fallback where no symbol is to be had.
+//   Repeats are presses.
+// - Frames are paced to the display's rate whatever the present does (core/pacing.h), and a
+//   minimised window is neither drawn nor presented.
+// - The first of INT, TERM, QUIT, HUP and ABRT raises a flag that the loop reads each frame
+//   and gives all five back their default action, so any second one ends the process.
+// - No display: one line on stderr and status 1. No usable OpenGL: the CPU draws.
 //
 // Not here: multiple windows, fullscreen toggling at run time, touch or gamepads.
 #include "platform_glfw.h"
@@ -180,10 +194,6 @@ void pace() {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR && !signalArrived) {
     }
 }
-
-}  // namespace
-
-namespace {
 
 // What draws the window and how its frames reach the screen.
 struct Drawing {

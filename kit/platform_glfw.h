@@ -34,7 +34,7 @@ void runFrame(ofBaseApp& app, const std::function<void()>& beforePresent = {});
 // Escape, the close control or a termination signal.
 bool loopShouldEnd();
 
-// Frame pacing for displays whose swap does not wait for vertical sync; on by default.
+// Frame pacing to the display's rate, on by default; tests that step frames turn it off.
 void setPacing(bool on);
 
 // Termination signals only raise a flag that the loop reads; a second one takes the
