@@ -12,6 +12,7 @@
 
 #include "core/context.h"
 #include "core/font.h"
+#include "frame_compare.h"
 #include "ofApp.h"
 #include "offscreen.h"
 #include "platform_glfw.h"
@@ -34,6 +35,7 @@ public:
 const auto* const window = ::testing::AddGlobalTestEnvironment(new Window);
 
 using Image = std::vector<uint8_t>;
+using frame_compare::Comparison;
 
 // Draws at `scale` framebuffer pixels per window unit, then averages each scale x scale
 // block back to one pixel: with 4 samples and scale 2, 16 samples a pixel.
@@ -66,84 +68,6 @@ Image render(const kit::DrawList& list, Technique technique, int samples, int sc
     return pixels;
 }
 
-// Signed distance from a point to a shape's outline, negative inside: the regular polygon
-// with vertices at angles 2 pi k / sides for a disc, the one-unit strip for a line.
-double discDistance(const kit::Shape& s, double px, double py) {
-    const double x = px - s.x0, y = py - s.y0, n = s.resolution, r = s.x1;
-    const double apothem = r * std::cos(kPi / n);
-    double d = -1e9;
-    for (int k = 0; k < s.resolution; ++k) {
-        const double a = (k + 0.5) * 2 * kPi / n;
-        d = std::max(d, x * std::cos(a) + y * std::sin(a) - apothem);
-    }
-    return d;
-}
-
-double lineDistance(const kit::Shape& s, double px, double py) {
-    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0, len = std::hypot(dx, dy);
-    const double along = ((px - s.x0) * dx + (py - s.y0) * dy) / len;
-    const double across = std::fabs((px - s.x0) * -dy + (py - s.y0) * dx) / len;
-    return std::max({across - 0.5, -along, along - len});
-}
-
-// A pixel is an edge pixel when some disc's or line's outline passes within reach of it.
-// Glyph cells sit on whole pixels and are never edges.
-std::vector<bool> edgeMask(const kit::DrawList& list) {
-    std::vector<bool> edge(size_t(kW) * kH, false);
-    const double reach = 0.75;  // just over half a pixel's diagonal
-    for (const kit::Shape& s : list.shapes) {
-        if (s.kind == kit::ShapeKind::Glyph) continue;
-        const bool disc = s.kind == kit::ShapeKind::Disc;
-        const double x0 = disc ? s.x0 - s.x1 : std::min(s.x0, s.x1),
-                     x1 = disc ? s.x0 + s.x1 : std::max(s.x0, s.x1);
-        const double y0 = disc ? s.y0 - s.x1 : std::min(s.y0, s.y1),
-                     y1 = disc ? s.y0 + s.x1 : std::max(s.y0, s.y1);
-        for (int y = std::max(0, int(y0) - 2); y <= std::min(kH - 1, int(y1) + 2); ++y)
-            for (int x = std::max(0, int(x0) - 2); x <= std::min(kW - 1, int(x1) + 2); ++x) {
-                const double d = disc ? discDistance(s, x + 0.5, y + 0.5) : lineDistance(s, x + 0.5, y + 0.5);
-                if (std::fabs(d) < reach) edge[size_t(y) * kW + x] = true;
-            }
-    }
-    return edge;
-}
-
-struct Comparison {
-    long interior = 0, interiorDiffering = 0, edge = 0, edgeOverTolerance = 0;
-    int worstEdge = 0;
-    double meanEdge = 0;
-    std::string firstInteriorDifference;
-};
-
-Comparison compare(const Image& coverage, const Image& tessellated, const Image& multisampled,
-                   const std::vector<bool>& edge, int tolerance) {
-    Comparison c;
-    double edgeSum = 0;
-    for (size_t i = 0; i < edge.size(); ++i) {
-        const uint8_t* a = &coverage[i * 4];
-        if (!edge[i]) {
-            ++c.interior;
-            const uint8_t *t = &tessellated[i * 4], *m = &multisampled[i * 4];
-            if (!std::equal(a, a + 3, t) || !std::equal(a, a + 3, m)) {
-                if (c.interiorDiffering++ == 0) {
-                    char buf[160];
-                    std::snprintf(buf, sizeof buf, "(%zu, %zu): coverage %d,%d,%d tessellated %d,%d,%d",
-                                  i % kW, i / kW, a[0], a[1], a[2], t[0], t[1], t[2]);
-                    c.firstInteriorDifference = buf;
-                }
-            }
-            continue;
-        }
-        ++c.edge;
-        int worst = 0;
-        for (int ch = 0; ch < 3; ++ch) worst = std::max(worst, std::abs(a[ch] - multisampled[i * 4 + ch]));
-        c.worstEdge = std::max(c.worstEdge, worst);
-        edgeSum += worst;
-        if (worst > tolerance) ++c.edgeOverTolerance;
-    }
-    c.meanEdge = c.edge ? edgeSum / c.edge : 0;
-    return c;
-}
-
 // A seeded frame of the sketch: circles crowded into the middle so that discs, cores and
 // lines overlap many times over, then stepped so that radii and positions vary.
 kit::DrawList sketchFrame(unsigned seed, int circles) {
@@ -174,27 +98,32 @@ kit::DrawList sketchFrame(unsigned seed, int circles) {
 constexpr int kWorstEdgeVs16 = 64;
 constexpr double kMeanEdgeVs16 = 8.0, kMeanEdgeVs4 = 10.0;
 
-Comparison against(const Image& coverage, const kit::DrawList& list, int samples, int scale) {
-    const Image tessellated = render(list, Technique::Tessellated, 0);
-    const Image reference = render(list, Technique::Tessellated, samples, scale);
-    return compare(coverage, tessellated, reference, edgeMask(list), kWorstEdgeVs16);
+// Against the tessellated reference, single-sampled (samples 0) or multisampled.
+Comparison against(const Image& coverage, const kit::DrawList& list, const std::vector<uint8_t>& edge,
+                   int samples, int scale) {
+    return frame_compare::compare(coverage, render(list, Technique::Tessellated, samples, scale), edge, kW);
 }
 
 TEST(CoverageRenderer, SketchFramesMatchTheReference) {
     for (unsigned seed : {1u, 2u, 3u}) {
         const kit::DrawList list = sketchFrame(seed, 40);
         const Image coverage = render(list, Technique::Coverage, 0);
-        const Comparison fine = against(coverage, list, 4, 2), coarse = against(coverage, list, 4, 1);
+        const std::vector<uint8_t> edge = frame_compare::edgeMask(list, kW, kH);
+        const Comparison exact = against(coverage, list, edge, 0, 1),
+                         fine = against(coverage, list, edge, 4, 2),
+                         coarse = against(coverage, list, edge, 4, 1);
         std::printf(
             "seed %u: %ld interior pixels, %ld edge pixels; edges vs 16 samples worst %d mean %.2f, "
             "vs 4x worst %d mean %.2f\n",
             seed, fine.interior, fine.edge, fine.worstEdge, fine.meanEdge, coarse.worstEdge, coarse.meanEdge);
         EXPECT_GT(fine.edge, 10000) << "the frame should be crowded with edges";
+        EXPECT_EQ(exact.interiorDiffering, 0)
+            << "seed " << seed << ", first (coverage vs tessellated) at " << exact.firstInteriorDifferences;
         EXPECT_EQ(fine.interiorDiffering, 0)
-            << "seed " << seed << ", first at " << fine.firstInteriorDifference;
+            << "seed " << seed << ", first (coverage vs 16 samples) at " << fine.firstInteriorDifferences;
         EXPECT_EQ(coarse.interiorDiffering, 0)
-            << "seed " << seed << ", first at " << coarse.firstInteriorDifference;
-        EXPECT_EQ(fine.edgeOverTolerance, 0) << "seed " << seed << ", worst " << fine.worstEdge;
+            << "seed " << seed << ", first (coverage vs 4x) at " << coarse.firstInteriorDifferences;
+        EXPECT_LE(fine.worstEdge, kWorstEdgeVs16) << "seed " << seed;
         EXPECT_LT(fine.meanEdge, kMeanEdgeVs16) << "seed " << seed;
         EXPECT_LT(coarse.meanEdge, kMeanEdgeVs4) << "seed " << seed;
     }
@@ -214,11 +143,15 @@ TEST(CoverageRenderer, DiscsAreTheirPolygons) {
     for (int sides : {20, 100}) {
         const kit::DrawList list = oneDisc(sides, r);
         const Image coverage = render(list, Technique::Coverage, 0);
-        const Comparison c = against(coverage, list, 4, 2);
+        const std::vector<uint8_t> edge = frame_compare::edgeMask(list, kW, kH);
+        const Comparison exact = against(coverage, list, edge, 0, 1), c = against(coverage, list, edge, 4, 2);
         std::printf("%d sides: %ld edge pixels, worst %d, mean %.2f\n", sides, c.edge, c.worstEdge,
                     c.meanEdge);
-        EXPECT_EQ(c.interiorDiffering, 0) << sides << " sides, first at " << c.firstInteriorDifference;
-        EXPECT_EQ(c.edgeOverTolerance, 0) << sides << " sides, worst " << c.worstEdge;
+        EXPECT_EQ(exact.interiorDiffering, 0)
+            << sides << " sides, first (coverage vs tessellated) at " << exact.firstInteriorDifferences;
+        EXPECT_EQ(c.interiorDiffering, 0)
+            << sides << " sides, first (coverage vs 16 samples) at " << c.firstInteriorDifferences;
+        EXPECT_LE(c.worstEdge, kWorstEdgeVs16) << sides << " sides";
         EXPECT_LT(c.meanEdge, kMeanEdgeVs16) << sides << " sides";
 
         // Across the middle of an edge the polygon falls short of the circle by

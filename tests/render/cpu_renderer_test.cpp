@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "core/band_pool.h"
 #include "core/context.h"
 #include "core/raster.h"
+#include "frame_compare.h"
 #include "ofApp.h"
 #include "offscreen.h"
 #include "platform_glfw.h"
@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int kW = 1024, kH = 768;
-constexpr double kPi = 3.141592653589793;
 
 class Window : public ::testing::Environment {
 public:
@@ -37,6 +36,7 @@ const auto* const window = ::testing::AddGlobalTestEnvironment(new Window);
 
 // RGBA bytes, top row first.
 using Image = std::vector<uint8_t>;
+using frame_compare::Comparison;
 
 enum class Technique { Coverage, Tessellated };
 
@@ -82,93 +82,11 @@ Image renderCpu(const kit::DrawList& list, int threads) {
     return rgba;
 }
 
-// Signed distance from a point to a shape's outline, negative inside: the regular polygon
-// with vertices at angles 2 pi k / sides for a disc, the one-unit strip for a line.
-double discDistance(const kit::Shape& s, double px, double py) {
-    const double x = px - s.x0, y = py - s.y0, n = s.resolution, r = s.x1;
-    const double apothem = r * std::cos(kPi / n);
-    double d = -1e9;
-    for (int k = 0; k < s.resolution; ++k) {
-        const double a = (k + 0.5) * 2 * kPi / n;
-        d = std::max(d, x * std::cos(a) + y * std::sin(a) - apothem);
-    }
-    return d;
-}
-
-double lineDistance(const kit::Shape& s, double px, double py) {
-    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0, len = std::hypot(dx, dy);
-    const double along = ((px - s.x0) * dx + (py - s.y0) * dy) / len;
-    const double across = std::fabs((px - s.x0) * -dy + (py - s.y0) * dx) / len;
-    return std::max({across - 0.5, -along, along - len});
-}
-
-// A pixel is an edge pixel when some disc's or line's outline passes within reach of it,
-// as the coverage renderer's tests judge it. Glyph cells sit on whole pixels: never edges.
-std::vector<bool> edgeMask(const kit::DrawList& list) {
-    std::vector<bool> edge(size_t(kW) * kH, false);
-    const double reach = 0.75;  // just over half a pixel's diagonal
-    for (const kit::Shape& s : list.shapes) {
-        if (s.kind == kit::ShapeKind::Glyph) continue;
-        const bool disc = s.kind == kit::ShapeKind::Disc;
-        const double x0 = disc ? s.x0 - s.x1 : std::min(s.x0, s.x1),
-                     x1 = disc ? s.x0 + s.x1 : std::max(s.x0, s.x1);
-        const double y0 = disc ? s.y0 - s.x1 : std::min(s.y0, s.y1),
-                     y1 = disc ? s.y0 + s.x1 : std::max(s.y0, s.y1);
-        for (int y = std::max(0, int(y0) - 2); y <= std::min(kH - 1, int(y1) + 2); ++y)
-            for (int x = std::max(0, int(x0) - 2); x <= std::min(kW - 1, int(x1) + 2); ++x) {
-                const double d = disc ? discDistance(s, x + 0.5, y + 0.5) : lineDistance(s, x + 0.5, y + 0.5);
-                if (std::fabs(d) < reach) edge[size_t(y) * kW + x] = true;
-            }
-    }
-    return edge;
-}
-
 // The coverage renderer's tolerances on edges, in 8-bit levels of the most opaque layer:
 // each edge pixel within 64 of the 16-sample reference, 8 on average, and 10 on average of
 // plain 4x multisampling.
 constexpr int kWorstEdgeVs16 = 64;
 constexpr double kMeanEdgeVs16 = 8.0, kMeanEdgeVs4 = 10.0;
-
-struct Comparison {
-    long interior = 0, interiorDiffering = 0, edge = 0, edgeOverTolerance = 0;
-    int worstEdge = 0;
-    double meanEdge = 0;
-    std::string firstInteriorDifference;
-};
-
-int worstChannel(const uint8_t* a, const uint8_t* b) {
-    int worst = 0;
-    for (int ch = 0; ch < 3; ++ch) worst = std::max(worst, std::abs(a[ch] - b[ch]));
-    return worst;
-}
-
-// Interiors of `cpu` against `exact` to the bit; edges against `reference` within tolerance.
-Comparison compare(const Image& cpu, const Image& exact, const Image& reference,
-                   const std::vector<bool>& edge) {
-    Comparison c;
-    double edgeSum = 0;
-    for (size_t i = 0; i < edge.size(); ++i) {
-        const uint8_t* a = &cpu[i * 4];
-        if (!edge[i]) {
-            ++c.interior;
-            const uint8_t* e = &exact[i * 4];
-            if (!std::equal(a, a + 3, e) && c.interiorDiffering++ == 0) {
-                char buf[160];
-                std::snprintf(buf, sizeof buf, "(%zu, %zu): cpu %d,%d,%d gl %d,%d,%d", i % kW, i / kW, a[0],
-                              a[1], a[2], e[0], e[1], e[2]);
-                c.firstInteriorDifference = buf;
-            }
-            continue;
-        }
-        ++c.edge;
-        const int worst = worstChannel(a, &reference[i * 4]);
-        c.worstEdge = std::max(c.worstEdge, worst);
-        edgeSum += worst;
-        if (worst > kWorstEdgeVs16) ++c.edgeOverTolerance;
-    }
-    c.meanEdge = c.edge ? edgeSum / c.edge : 0;
-    return c;
-}
 
 // A seeded frame of the sketch: circles crowded into the middle so that discs, cores and
 // lines overlap many times over, some reaching past the window's edges, then stepped so that
@@ -216,35 +134,28 @@ TEST(CpuRenderer, SketchFramesMatchBothGlRenderers) {
         const Image tessellated = renderGl(list, Technique::Tessellated);
         const Image fine = renderGl(list, Technique::Tessellated, 4, 2),
                     coarse = renderGl(list, Technique::Tessellated, 4);
-        const std::vector<bool> edge = edgeMask(list);
-        const Comparison vsCoverage = compare(cpu, coverage, fine, edge);
-        const Comparison vsTessellated = compare(cpu, tessellated, coarse, edge);
-        // The two renderers evaluate the same coverage, so their edges stay close too.
-        double edgeGap = 0;
-        int worstGap = 0;
-        for (size_t i = 0; i < edge.size(); ++i)
-            if (edge[i]) {
-                const int gap = worstChannel(&cpu[i * 4], &coverage[i * 4]);
-                edgeGap += gap;
-                worstGap = std::max(worstGap, gap);
-            }
-        edgeGap /= std::max(1L, vsCoverage.edge);
+        const std::vector<uint8_t> edge = frame_compare::edgeMask(list, kW, kH);
+        const Comparison vsCoverage = frame_compare::compare(cpu, coverage, edge, kW),
+                         vsTessellated = frame_compare::compare(cpu, tessellated, edge, kW),
+                         vsFine = frame_compare::compare(cpu, fine, edge, kW),
+                         vsCoarse = frame_compare::compare(cpu, coarse, edge, kW);
         std::printf(
             "seed %u: %ld interior, %ld edge pixels; edges vs 16 samples worst %d mean %.2f, vs 4x mean "
             "%.2f, "
             "vs coverage worst %d mean %.3f\n",
-            seed, vsCoverage.interior, vsCoverage.edge, vsCoverage.worstEdge, vsCoverage.meanEdge,
-            vsTessellated.meanEdge, worstGap, edgeGap);
+            seed, vsCoverage.interior, vsCoverage.edge, vsFine.worstEdge, vsFine.meanEdge, vsCoarse.meanEdge,
+            vsCoverage.worstEdge, vsCoverage.meanEdge);
         EXPECT_GT(vsCoverage.edge, 10000) << "the frame should be crowded with edges";
         EXPECT_EQ(vsCoverage.interiorDiffering, 0)
-            << "seed " << seed << ", first at " << vsCoverage.firstInteriorDifference;
-        EXPECT_EQ(vsTessellated.interiorDiffering, 0)
-            << "seed " << seed << ", first at " << vsTessellated.firstInteriorDifference;
-        EXPECT_EQ(vsCoverage.edgeOverTolerance, 0) << "seed " << seed << ", worst " << vsCoverage.worstEdge;
-        EXPECT_LT(vsCoverage.meanEdge, kMeanEdgeVs16) << "seed " << seed;
-        EXPECT_LT(vsTessellated.meanEdge, kMeanEdgeVs4) << "seed " << seed;
-        EXPECT_LE(worstGap, 8) << "seed " << seed;
-        EXPECT_LT(edgeGap, 0.5) << "seed " << seed;
+            << "seed " << seed << ", first (cpu vs coverage) at " << vsCoverage.firstInteriorDifferences;
+        EXPECT_EQ(vsTessellated.interiorDiffering, 0) << "seed " << seed << ", first (cpu vs tessellated) at "
+                                                      << vsTessellated.firstInteriorDifferences;
+        EXPECT_LE(vsFine.worstEdge, kWorstEdgeVs16) << "seed " << seed;
+        EXPECT_LT(vsFine.meanEdge, kMeanEdgeVs16) << "seed " << seed;
+        EXPECT_LT(vsCoarse.meanEdge, kMeanEdgeVs4) << "seed " << seed;
+        // The two renderers evaluate the same coverage, so their edges stay close too.
+        EXPECT_LE(vsCoverage.worstEdge, 8) << "seed " << seed;
+        EXPECT_LT(vsCoverage.meanEdge, 0.5) << "seed " << seed;
     }
 }
 
@@ -260,18 +171,18 @@ TEST(CpuRenderer, LowResolutionDiscsMatchTheirPolygons) {
         list.shapes.push_back(
             {kit::ShapeKind::Disc, {127, 0, 255, 100}, uint16_t(sides), 0, 500.75f, 390.25f, 120, 0});
         const Image cpu = cpuAtEveryThreadCount(list), coverage = renderGl(list, Technique::Coverage);
-        const Comparison c =
-            compare(cpu, coverage, renderGl(list, Technique::Tessellated, 4, 2), edgeMask(list));
-        int worstGap = 0;
-        for (size_t i = 0; i < cpu.size(); i += 4)
-            worstGap = std::max(worstGap, worstChannel(&cpu[i], &coverage[i]));
+        const std::vector<uint8_t> edge = frame_compare::edgeMask(list, kW, kH);
+        const Comparison c = frame_compare::compare(cpu, renderGl(list, Technique::Tessellated, 4, 2), edge,
+                                                    kW),
+                         vsCoverage = frame_compare::compare(cpu, coverage, edge, kW);
         std::printf("%d sides: edges vs 16 samples worst %d mean %.2f; vs coverage worst %d\n", sides,
-                    c.worstEdge, c.meanEdge, worstGap);
+                    c.worstEdge, c.meanEdge, vsCoverage.worstEdge);
         EXPECT_GT(c.edge, 1000);
-        EXPECT_EQ(c.interiorDiffering, 0) << sides << " sides, first at " << c.firstInteriorDifference;
-        EXPECT_LE(worstGap, 8) << sides << " sides";
+        EXPECT_EQ(vsCoverage.interiorDiffering, 0)
+            << sides << " sides, first (cpu vs coverage) at " << vsCoverage.firstInteriorDifferences;
+        EXPECT_LE(vsCoverage.worstEdge, 8) << sides << " sides";
         if (sides > 3) {
-            EXPECT_EQ(c.edgeOverTolerance, 0) << sides << " sides, worst " << c.worstEdge;
+            EXPECT_LE(c.worstEdge, kWorstEdgeVs16) << sides << " sides";
         }
         EXPECT_LT(c.meanEdge, kMeanEdgeVs16) << sides << " sides";
     }

@@ -10,13 +10,10 @@
 //
 // PIXELS.ppm gets the frame as binary RGB, top row first, one window unit a pixel. EDGES.pgm
 // marks with 255 every pixel that a disc's or a line's outline passes within 0.75 of (just
-// over half a pixel's diagonal), as the render tier judges edges, and 0 every other pixel:
-// those are covered fully or not at all, so every renderer must draw them to the bit.
-// Glyph cells sit on whole pixels and are never edges. A malformed line is an error (exit
-// status 2), never skipped.
-#include <algorithm>
+// over half a pixel's diagonal), the render tier's own mask (frame_compare.h), and 0 every
+// other pixel: those are covered fully or not at all, so every renderer must draw them to the
+// bit. A malformed line is an error (exit status 2), never skipped.
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,11 +26,9 @@
 #include "core/band_pool.h"
 #include "core/draw_list.h"
 #include "core/raster.h"
+#include "frame_compare.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
-constexpr double kEdgeReach = 0.75;
 
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "cpu_frame: %s\n", why.c_str());
@@ -102,47 +97,6 @@ kit::DrawList parseList(std::istream& text) {
     return list;
 }
 
-// Signed distance to the outline, negative inside: the regular polygon with vertices at
-// angles 2 pi k / sides for a disc, the one-unit strip for a line.
-double discDistance(const kit::Shape& s, double px, double py) {
-    const double x = px - s.x0, y = py - s.y0, n = s.resolution, apothem = s.x1 * std::cos(kPi / n);
-    double d = -1e9;
-    for (int k = 0; k < s.resolution; ++k) {
-        const double a = (k + 0.5) * 2 * kPi / n;
-        d = std::max(d, x * std::cos(a) + y * std::sin(a) - apothem);
-    }
-    return d;
-}
-
-double lineDistance(const kit::Shape& s, double px, double py) {
-    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0, len = std::hypot(dx, dy);
-    if (len == 0) return std::hypot(px - s.x0, py - s.y0) - 0.5;
-    const double along = ((px - s.x0) * dx + (py - s.y0) * dy) / len;
-    const double across = std::fabs((px - s.x0) * -dy + (py - s.y0) * dx) / len;
-    return std::max({across - 0.5, -along, along - len});
-}
-
-std::vector<uint8_t> edgeMask(const kit::DrawList& list, int width, int height) {
-    std::vector<uint8_t> edge(size_t(width) * height, 0);
-    for (const kit::Shape& s : list.shapes) {
-        const bool disc = s.kind == kit::ShapeKind::Disc;
-        if (s.kind == kit::ShapeKind::Glyph || (disc && s.resolution < 3)) continue;
-        const double x0 = disc ? s.x0 - s.x1 : std::min(s.x0, s.x1),
-                     x1 = disc ? s.x0 + s.x1 : std::max(s.x0, s.x1);
-        const double y0 = disc ? s.y0 - s.x1 : std::min(s.y0, s.y1),
-                     y1 = disc ? s.y0 + s.x1 : std::max(s.y0, s.y1);
-        if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1))) continue;
-        const int top = int(std::max(0.0, std::floor(y0) - 2)), bottom = int(std::min(height - 1.0, y1 + 2));
-        const int left = int(std::max(0.0, std::floor(x0) - 2)), right = int(std::min(width - 1.0, x1 + 2));
-        for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; ++x) {
-                const double d = disc ? discDistance(s, x + 0.5, y + 0.5) : lineDistance(s, x + 0.5, y + 0.5);
-                if (std::fabs(d) < kEdgeReach) edge[size_t(y) * width + x] = 255;
-            }
-    }
-    return edge;
-}
-
 void writeImage(const char* path, const char* magic, int width, int height,
                 const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -182,6 +136,6 @@ int main(int argc, char** argv) {
         rgb[i * 3 + 2] = uint8_t(argb[i]);
     }
     writeImage(argv[4], "P6", width, height, rgb);
-    writeImage(argv[5], "P5", width, height, edgeMask(list, width, height));
+    writeImage(argv[5], "P5", width, height, frame_compare::edgeMask(list, width, height));
     return 0;
 }
