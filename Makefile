@@ -16,7 +16,7 @@ BUILD_PACKAGES = cmake g++ make gzip console-setup-linux libglfw3-dev libgl-dev 
 TEST_PACKAGES  = $(BUILD_PACKAGES) googletest libgtest-dev xvfb xauth xdotool imagemagick \
                  x11-utils x11-apps libxtst-dev procps openbox x11-xserver-utils \
                  x11-xkb-utils libxdamage-dev
-BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth
+BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth xdotool libxdamage-dev util-linux
 # The web page: Emscripten (its JavaScript tools need acorn), and headless Chromium driven
 # from Python for the web tier and its benchmark.
 WEB_PACKAGES   = cmake make gzip console-setup-linux emscripten binaryen nodejs node-acorn \
@@ -45,12 +45,16 @@ test:
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|render|leak'
 
+# First on two cores, as a small machine has them: the X server and the benchmark both held
+# to them, llvmpipe told so; then on the whole machine; then the real program's CPU use with
+# the X server's, from outside.
 bench:
 	@tools/ensure-packages.sh $(BENCH_PACKAGES)
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target sketch_bench
+	@cmake --build $(BUILD) -j $(JOBS) --target sketch_bench sketch bench_frames
+	LP_NUM_THREADS=2 taskset -c 0,1 tests/with-xvfb.sh ./$(BUILD)/bench/sketch_bench
 	tests/with-xvfb.sh ./$(BUILD)/bench/sketch_bench
-	LP_NUM_THREADS=2 tests/with-xvfb.sh ./$(BUILD)/bench/sketch_bench
+	bench/cpu_use.sh ./$(BUILD)/sketch ./$(BUILD)/bench/bench_frames
 
 web-build:
 	@tools/ensure-packages.sh $(WEB_PACKAGES)

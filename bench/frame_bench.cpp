@@ -3,8 +3,10 @@
 // For each circle count the sketch is stepped once per frame (seeded, circles spread over
 // the window). Its update is timed on its own; then every renderer in turn, rotating the
 // order, does the kit's work of that frame: the draw list recorded afresh, then drawn.
-//   cpu           the kit's CPU rasterizer into memory, on a band pool of as many threads as
-//                 this process may run on (so `taskset -c 0,1` makes it 2)
+//   cpu           the kit's CPU rasterizer, on a band pool of as many threads as this process
+//                 may run on (so `taskset -c 0,1` makes it 2), into the image of an X11
+//                 presenter, then put to a visible window of its own as the program does;
+//                 the present, to the server's reply, is part of the frame and shown apart
 //   coverage      the kit's GL renderer: quads with per-pixel coverage
 //   tessellated   the reference: fixed-function triangle fans, single-sampled
 //   tess-msaa4x   the reference into a real 4x multisampled framebuffer, resolved
@@ -34,6 +36,9 @@
 #include <thread>
 #include <vector>
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 #include "core/band_pool.h"
 #include "core/context.h"
 #include "core/coverage_mesh.h"
@@ -42,6 +47,7 @@
 #include "ofApp.h"
 #include "offscreen.h"
 #include "platform_glfw.h"
+#include "present_x11.h"
 #include "render_gl2.h"
 #include "tessellate.h"
 #include "tessellated_gl.h"
@@ -91,11 +97,11 @@ double cpuMs() {  // the whole process: llvmpipe's and the band pool's threads i
 }
 
 struct Sample {
-    double wall, cpu;
+    double wall, cpu, present;  // present: the CPU frame's own, within wall
 };
 
 struct Stats {
-    double median = 0, p95 = 0, cpuMedian = 0;
+    double median = 0, p95 = 0, cpuMedian = 0, presentMedian = 0, presentP95 = 0;
     size_t frames = 0;
 };
 
@@ -111,12 +117,14 @@ double percentile(std::vector<double> v, double p) {
 }
 
 Stats summarise(const std::vector<Sample>& s) {
-    std::vector<double> w, c;
+    std::vector<double> w, c, p;
     for (const Sample& x : s) {
         w.push_back(x.wall);
         c.push_back(x.cpu);
+        p.push_back(x.present);
     }
-    return {percentile(w, 50), percentile(w, 95), percentile(c, 50), s.size()};
+    return {percentile(w, 50), percentile(w, 95), percentile(c, 50),
+            percentile(p, 50), percentile(p, 95), s.size()};
 }
 
 // Pixels the frame's shapes cover, by area.
@@ -161,18 +169,50 @@ void drawFillFloor(const kit::DrawList& list, double pixels) {
     glEnd();
 }
 
-// What the CPU renderer draws into: the image a presenter would hand out.
+// What the CPU renderer draws into, as on the program's CPU path: the image of an X11
+// presenter on a visible window of its own with no client API, put to that window each frame.
 struct CpuTarget {
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(kWidth) * kHeight);
+    GLFWwindow* window = nullptr;
+    kit::x11::Presenter presenter;
     kit::BandPool pool{kit::coresAvailable()};
+    uint32_t* pixels = nullptr;
+    int stride = 0;
+    double presentMs = 0;  // the last frame's present, to the server's reply
+
+    bool open(std::string& why) {
+        glfwDefaultWindowHints();
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+        glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+        window = glfwCreateWindow(kWidth, kHeight, "cpu frames", nullptr, nullptr);
+        if (!window) {
+            why = "no window for the cpu renderer";
+            return false;
+        }
+        if (!presenter.open(window, why)) return false;
+        pixels = presenter.frame(kWidth, kHeight, stride);
+        if (!pixels) why = "the presenter gave no image";
+        return pixels != nullptr;
+    }
+    // Before GLFW ends, which takes the display with it.
+    void close() {
+        presenter.close();
+        if (window) glfwDestroyWindow(window);
+        window = nullptr;
+    }
+    ~CpuTarget() { close(); }
 };
 
-// Where presenting the CPU frame to the window joins the frame's cost, once the X11
-// presenter (kit/present_x11.*) is connected to the benchmark; until then it costs nothing.
-void presentCpuFrame(const CpuTarget&) {}
+// The present returns once the server has copied the image (XSync after XShmPutImage), so
+// its copy counts in the frame even though the server's CPU time does not show in ours.
+void presentCpuFrame(CpuTarget& cpu) {
+    const double t0 = wallMs();
+    cpu.presenter.present();
+    cpu.presentMs = wallMs() - t0;
+}
 
 void drawCpuFrame(CpuTarget& cpu, const kit::DrawList& list) {
-    kit::rasterize(list, cpu.pixels.data(), kWidth, kHeight, kWidth, cpu.pool);
+    cpu.pixels = cpu.presenter.frame(kWidth, kHeight, cpu.stride);
+    kit::rasterize(list, cpu.pixels, kWidth, kHeight, cpu.stride, cpu.pool);
     presentCpuFrame(cpu);
 }
 
@@ -224,7 +264,7 @@ void startSketch(ofApp& app, unsigned seed, int circles) {
 
 struct Targets {
     double cpuMedian = 0, cpuP95 = 0, cpuOverFloor = 0, coverageOverCpu = 0, cpuOverCoverage = 0,
-           cpuCpuMs = 0;
+           cpuCpuMs = 0, presentMedian = 0;
 };
 
 Targets benchFrames(int n, double budgetMs, std::vector<Renderer>& renderers, CpuTarget& cpu) {
@@ -242,14 +282,15 @@ Targets benchFrames(int n, double budgetMs, std::vector<Renderer>& renderers, Cp
     for (int frame = 0; frame <= kCpuFrames; ++frame) {  // frame 0 warms up
         double w0 = wallMs(), c0 = cpuMs();
         app.update();
-        if (frame > 0) update.push_back({wallMs() - w0, cpuMs() - c0});
+        if (frame > 0) update.push_back({wallMs() - w0, cpuMs() - c0, 0});
         for (size_t k = 0; k < renderers.size(); ++k) {
             Renderer& r = renderers[(k + frame) % renderers.size()];
             if (glDone && &r != cpuRenderer) continue;
             glFinish();
             w0 = wallMs(), c0 = cpuMs();
             drawWith(r, app, cpu);
-            if (frame > 0) r.samples.push_back({wallMs() - w0, cpuMs() - c0});
+            if (frame > 0)
+                r.samples.push_back({wallMs() - w0, cpuMs() - c0, &r == cpuRenderer ? cpu.presentMs : 0});
         }
         glDone = glDone || frame >= kGlFrames || (frame >= 5 && wallMs() - start > budgetMs);
         if (glDone && wallMs() - start > 2 * budgetMs && frame >= 60) break;
@@ -274,6 +315,8 @@ Targets benchFrames(int n, double budgetMs, std::vector<Renderer>& renderers, Cp
                     s.cpuMedian, s.median / floor.median, s.median / coverage.median);
     };
     row("cpu", cpuAll);
+    std::printf("  %-12s %7zu %10.2f %10.2f %10s   (within cpu: the image put to the window)\n", "  present",
+                cpuAll.frames, cpuAll.presentMedian, cpuAll.presentP95, "");
     row("cpu, shared", cpuShared);  // the frames the GL renderers drew
     for (Renderer& r : renderers)
         if (&r != cpuRenderer) row(r.name, summarise(r.samples));
@@ -285,7 +328,8 @@ Targets benchFrames(int n, double budgetMs, std::vector<Renderer>& renderers, Cp
             cpuShared.median / floor.median,
             coverage.median / cpuShared.median,
             cpuShared.median / coverage.median,
-            cpuAll.cpuMedian};
+            cpuAll.cpuMedian,
+            cpuAll.presentMedian};
 }
 
 void benchContactRule() {
@@ -321,7 +365,7 @@ void benchMemory(CpuTarget& cpu) {
     // On a thread of its own, whose storage has seen no larger frame.
     size_t rasterBytes = 0;
     std::thread([&] {
-        kit::rasterize(list, cpu.pixels.data(), kWidth, kHeight, kWidth, cpu.pool);
+        kit::rasterize(list, cpu.pixels, kWidth, kHeight, cpu.stride, cpu.pool);
         rasterBytes = kit::rasterStorageBytes();
     }).join();
     kit::CoverageMesh mesh;
@@ -335,7 +379,7 @@ void benchMemory(CpuTarget& cpu) {
                 app.circles.capacity());
     std::printf("  frame's draw list       %7.1f\n", perCircle(list.shapes.capacity() * sizeof(kit::Shape)));
     std::printf("  cpu renderer's storage  %7.1f  (besides the %d x %d image, %zu bytes)\n",
-                perCircle(rasterBytes), kWidth, kHeight, cpu.pixels.size() * sizeof(uint32_t));
+                perCircle(rasterBytes), kWidth, kHeight, size_t(cpu.stride) * kHeight * sizeof(uint32_t));
     std::printf("  coverage vertex data    %7.1f\n",
                 perCircle(mesh.vertices.size() * sizeof(kit::CoverageVertex) + mesh.indices.size() * 4));
     std::printf("  tessellated vertex data %7.1f\n", perCircle(triangles.size() * sizeof(kit::Vertex)));
@@ -399,10 +443,16 @@ int main(int argc, char** argv) {
     }
     kit::glfw::setPacing(false);
     CpuTarget cpu;
+    if (!cpu.open(why)) {
+        std::fprintf(stderr, "sketch_bench: %s\n", why.c_str());
+        return 1;
+    }
     const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("renderer: %s; LP_NUM_THREADS=%s; cpu renderer threads %d (cores available); %dx%d\n",
-                glGetString(GL_RENDERER), threads ? threads : "(default)", cpu.pool.threads(), kWidth,
-                kHeight);
+    std::printf(
+        "renderer: %s; LP_NUM_THREADS=%s; cpu renderer threads %d (cores available), presented by %s; "
+        "%dx%d\n",
+        glGetString(GL_RENDERER), threads ? threads : "(default)", cpu.pool.threads(),
+        cpu.presenter.sharedMemory() ? "XShmPutImage" : "XPutImage", kWidth, kHeight);
 
     offscreen::Target single(kWidth, kHeight, 0), multi(kWidth, kHeight, 4);
     if (!single.ok() || !multi.ok()) {
@@ -424,8 +474,9 @@ int main(int argc, char** argv) {
     benchAllocations(cpu, single);
 
     std::printf(
-        "\n  cpu renderer against its targets (for 2 cores: the benchmark and X server under\n"
-        "  taskset -c 0,1, LP_NUM_THREADS=2)\n");
+        "\n  cpu renderer against its targets, on %d threads (the targets are set for 2 cores: the\n"
+        "  benchmark and X server under taskset -c 0,1, LP_NUM_THREADS=2)\n",
+        cpu.pool.threads());
     for (const auto& [n, t] : results) {
         char what[80];
         if (n == 0) {
@@ -446,6 +497,7 @@ int main(int argc, char** argv) {
             report(what, t.cpuOverFloor, "x", true);
         }
     }
+    cpu.close();
     kit::glfw::closeWindow();
     return 0;
 }

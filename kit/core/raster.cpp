@@ -15,6 +15,14 @@ namespace kit {
 
 namespace {
 
+// The per-row helpers run a few hundred thousand times a frame on a pixel or two each: a call
+// apiece would cost as much as their work.
+#if defined(__GNUC__)
+#define KIT_ROW_INLINE __attribute__((always_inline)) inline
+#else
+#define KIT_ROW_INLINE inline
+#endif
+
 // ---- blending ---------------------------------------------------------------------------
 
 // Each 8-bit channel of p times k / 255, rounded as llvmpipe's blend rounds: two channels
@@ -40,20 +48,22 @@ struct Layer {
 // A run of pixels under one layer or more, blended in turn: a core drawn over the disc under
 // it takes one pass over their shared pixels.
 template <int Layers>
-void blendSpan(uint32_t* p, int n, const Layer (&layers)[Layers]) {
+KIT_ROW_INLINE void blendSpan(uint32_t* p, int n, const Layer (&layers)[Layers]) {
     int i = 0;
 #if defined(__SSE2__) && !defined(KIT_RASTER_SCALAR)
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-    __m128i keep[Layers], solid[Layers];
+    // The layer's solid channel rides above the rounding half, 256 solid + 128, and comes out
+    // of the shift as an addition would: no lane passes 65408, as solid <= alpha.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i keep[Layers], bias[Layers];
     for (int l = 0; l < Layers; ++l) {
         keep[l] = _mm_set1_epi16(short(255 - layers[l].alpha));
-        solid[l] = _mm_unpacklo_epi8(_mm_set1_epi32(int(layers[l].solid)), zero);
+        const __m128i solid = _mm_unpacklo_epi8(_mm_set1_epi32(int(layers[l].solid)), zero);
+        bias[l] = _mm_add_epi16(_mm_slli_epi16(solid, 8), _mm_set1_epi16(128));
     }
     auto blend = [&](__m128i v) {  // two pixels in 16-bit lanes
         for (int l = 0; l < Layers; ++l) {
             v = _mm_mullo_epi16(v, keep[l]);
-            v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), half), 8);
-            v = _mm_add_epi16(v, solid[l]);
+            v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, bias[l]), _mm_srli_epi16(v, 8)), 8);
         }
         return v;
     };
@@ -64,6 +74,26 @@ void blendSpan(uint32_t* p, int n, const Layer (&layers)[Layers]) {
             q, _mm_packus_epi16(blend(_mm_unpacklo_epi8(a, zero)), blend(_mm_unpackhi_epi8(a, zero))));
         _mm_storeu_si128(
             q + 1, _mm_packus_epi16(blend(_mm_unpacklo_epi8(b, zero)), blend(_mm_unpackhi_epi8(b, zero))));
+    }
+    // The last few too: spans are short (a disc under a core leaves three a row), and pixel by
+    // pixel their ends would cost as much as their middles.
+    if (i + 4 <= n) {
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        const __m128i a = _mm_loadu_si128(q);
+        _mm_storeu_si128(
+            q, _mm_packus_epi16(blend(_mm_unpacklo_epi8(a, zero)), blend(_mm_unpackhi_epi8(a, zero))));
+        i += 4;
+    }
+    if (i + 2 <= n) {
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        const __m128i v = blend(_mm_unpacklo_epi8(_mm_loadl_epi64(q), zero));
+        _mm_storel_epi64(q, _mm_packus_epi16(v, v));
+        i += 2;
+    }
+    if (i < n) {
+        const __m128i v = blend(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[i])), zero));
+        p[i] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+        return;
     }
 #endif
     for (; i < n; ++i)
@@ -218,32 +248,106 @@ inline int pixelUntil(float centreBound, int width) {  // one past the last whos
     return std::clamp(i - (float(i) > v) + 1, 0, width);
 }
 
-// The fringe of one disc scanline: the nearest edge's signed distance, as the GL program
-// finds it through the angle. Along a scanline the nearest edge moves a step at a time, so
-// `k` climbs from where the last pixel left it; p . n over the edges rises to one peak.
-inline void discFringe(const Item& it, const float* normals, uint32_t* row, int from, int to, float dy,
-                       int& edge) {
+#if defined(__SSE2__) && !defined(KIT_RASTER_SCALAR)
+// Four pixels blended each at its own alpha, `levels` in 8-bit units before rounding.
+inline void blend4(uint32_t* p, __m128 levels, uint32_t source) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    const __m128i a = _mm_cvtps_epi32(levels);  // the current rounding: to even
+    const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(a, a), _mm_packs_epi32(a, a));
+    const __m128i alo = _mm_unpacklo_epi32(pairs, pairs), ahi = _mm_unpackhi_epi32(pairs, pairs);
+    const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(int(source)), zero);
+    auto scale = [&](__m128i v, __m128i k) {
+        v = _mm_mullo_epi16(v, k);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), half), 8);
+    };
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i lo =
+        _mm_add_epi16(scale(src, alo), scale(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alo)));
+    const __m128i hi =
+        _mm_add_epi16(scale(src, ahi), scale(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, ahi)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+}
+#endif
+
+// The nearest edge to a point: the edge whose normal gives the greatest p . n, as the GL
+// program finds it through the angle. Over the edges p . n rises to one peak, so the climb
+// from a nearby edge ends there.
+inline float nearestEdge(const float* normals, int n, float dx, float dy, int& k) {
+    auto reach = [&](int e) { return dx * normals[2 * e] + dy * normals[2 * e + 1]; };
+    float best = reach(k);
+    for (;;) {
+        const int up = k + 1 == n ? 0 : k + 1;
+        const float v = reach(up);
+        if (!(v > best)) break;
+        k = up, best = v;
+    }
+    for (;;) {
+        const int down = k == 0 ? n - 1 : k - 1;
+        const float v = reach(down);
+        if (!(v > best)) break;
+        k = down, best = v;
+    }
+    return best;
+}
+
+// The fringe of one disc scanline, [from, to): each pixel's coverage from its nearest edge's
+// signed distance. Along a scanline the nearest edge moves a step at a time, so `edge` climbs
+// from where the last pixel left it.
+KIT_ROW_INLINE void discFringe(const Item& it, const float* normals, uint32_t* row, int from, int to,
+                               [[maybe_unused]] int width, float dy, int& edge) {
     // Locals: stores to the row could otherwise alias them, as far as the compiler knows.
     const int n = it.sides;
     const float x = it.x, apothem = it.apothem, alpha01 = it.alpha01;
     const uint32_t source = it.source;
     int k = edge;
-    for (int i = from; i < to; ++i) {
+    int i = from;
+#if defined(__SSE2__) && !defined(KIT_RASTER_SCALAR)
+    // Four pixels at a time. A horizontal line's angle from the centre only turns one way, so
+    // the nearest edges of a group lie between those of the pixel before it and of its last
+    // pixel (one more each way for rounding at a corner): the greatest p . n over those edges
+    // is the same float as the climb's for every pixel. Pixels of a group outside [from, to)
+    // are blended at alpha 0, which leaves them as they are.
+    if (to - from >= 3 && width >= 4) {  // most rows' fringes are a pixel or two: cheaper one by one
+        const __m128 step = _mm_set_ps(3, 2, 1, 0), half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1),
+                     zero = _mm_setzero_ps(), alpha = _mm_set1_ps(alpha01), levels = _mm_set1_ps(255.0f),
+                     dyv = _mm_set1_ps(dy), apothemv = _mm_set1_ps(apothem);
+        int kBefore = k;
+        nearestEdge(normals, n, i + 0.5f - x, dy, kBefore);
+        for (; i < to; i += 4) {
+            const int at = std::min(i, width - 4), last = std::min(i + 3, to - 1);
+            int kLast = kBefore;
+            nearestEdge(normals, n, last + 0.5f - x, dy, kLast);
+            // The shorter way round from kBefore to kLast.
+            int span = kLast - kBefore, dir = 1;
+            if (span < 0) span += n;
+            if (2 * span > n) span = n - span, dir = -1;
+            const __m128 index = _mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(at)), step);
+            const __m128 px =
+                _mm_sub_ps(_mm_add_ps(index, half), _mm_set1_ps(x));  // the scalar dx, to the bit
+            int e = kBefore - dir;
+            e = e < 0 ? e + n : e >= n ? e - n : e;
+            __m128 best = _mm_set1_ps(-1e30f);
+            for (int c = 0; c < span + 3; ++c) {
+                const __m128 v = _mm_add_ps(_mm_mul_ps(px, _mm_set1_ps(normals[2 * e])),
+                                            _mm_mul_ps(dyv, _mm_set1_ps(normals[2 * e + 1])));
+                best = _mm_max_ps(best, v);
+                e += dir;
+                e = e < 0 ? e + n : e >= n ? e - n : e;
+            }
+            const __m128 coverage = _mm_min_ps(_mm_sub_ps(half, _mm_sub_ps(best, apothemv)), one);
+            const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(index, _mm_set1_ps(float(i))),
+                                                        _mm_cmplt_ps(index, _mm_set1_ps(float(to)))),
+                                             _mm_cmpgt_ps(coverage, zero));
+            blend4(row + at, _mm_and_ps(_mm_mul_ps(_mm_mul_ps(alpha, coverage), levels), inside), source);
+            kBefore = kLast;
+        }
+        edge = kBefore;
+        return;
+    }
+#endif
+    for (; i < to; ++i) {
         const float dx = i + 0.5f - x;  // within radius + 0.5, where the GL program cuts off
-        auto reach = [&](int e) { return dx * normals[2 * e] + dy * normals[2 * e + 1]; };
-        float best = reach(k);
-        for (;;) {
-            const int up = k + 1 == n ? 0 : k + 1;
-            const float v = reach(up);
-            if (!(v > best)) break;
-            k = up, best = v;
-        }
-        for (;;) {
-            const int down = k == 0 ? n - 1 : k - 1;
-            const float v = reach(down);
-            if (!(v > best)) break;
-            k = down, best = v;
-        }
+        const float best = nearestEdge(normals, n, dx, dy, k);
         const float coverage = std::min(0.5f - (best - apothem), 1.0f);
         if (coverage <= 0) continue;
         row[i] = blend(row[i], source, partialAlpha(alpha01, coverage));
@@ -256,7 +360,7 @@ struct DiscRow {
     int from, to, fullFrom, fullTo;
 };
 
-inline DiscRow discRow(const Item& it, float dy2, int width) {
+KIT_ROW_INLINE DiscRow discRow(const Item& it, float dy2, int width) {
     const float reach = std::sqrt(it.outer2 - dy2);
     DiscRow r;
     r.from = pixelFrom(it.x - reach, width);
@@ -283,8 +387,8 @@ void drawDisc(const Item& it, const Item* core, const Storage& st, const Target&
         if (dy2 >= it.outer2) continue;
         const DiscRow r = discRow(it, dy2, t.width);
         uint32_t* pixels = t.row(y);
-        discFringe(it, normals, pixels, r.from, r.fullFrom, dy, kLeft);
-        discFringe(it, normals, pixels, r.fullTo, r.to, dy, kRight);
+        discFringe(it, normals, pixels, r.from, r.fullFrom, t.width, dy, kLeft);
+        discFringe(it, normals, pixels, r.fullTo, r.to, t.width, dy, kRight);
         if (dy2 < coreOuter2) {
             // The core's reach lies within the disc's full span; its own full span takes
             // both layers in one pass, its fringe goes over the disc's layer.
@@ -292,34 +396,13 @@ void drawDisc(const Item& it, const Item* core, const Storage& st, const Target&
             blendSpan(pixels + r.fullFrom, c.fullFrom - r.fullFrom, disc);
             blendSpan(pixels + c.fullFrom, c.fullTo - c.fullFrom, both);
             blendSpan(pixels + c.fullTo, r.fullTo - c.fullTo, disc);
-            discFringe(*core, coreNormals, pixels, c.from, c.fullFrom, dy, kCoreLeft);
-            discFringe(*core, coreNormals, pixels, c.fullTo, c.to, dy, kCoreRight);
+            discFringe(*core, coreNormals, pixels, c.from, c.fullFrom, t.width, dy, kCoreLeft);
+            discFringe(*core, coreNormals, pixels, c.fullTo, c.to, t.width, dy, kCoreRight);
         } else {
             blendSpan(pixels + r.fullFrom, r.fullTo - r.fullFrom, disc);
         }
     }
 }
-
-#if defined(__SSE2__) && !defined(KIT_RASTER_SCALAR)
-// Four pixels blended each at its own alpha, `levels` in 8-bit units before rounding.
-inline void blend4(uint32_t* p, __m128 levels, uint32_t source) {
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
-    const __m128i a = _mm_cvtps_epi32(levels);  // the current rounding: to even
-    const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(a, a), _mm_packs_epi32(a, a));
-    const __m128i alo = _mm_unpacklo_epi32(pairs, pairs), ahi = _mm_unpackhi_epi32(pairs, pairs);
-    const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(int(source)), zero);
-    auto scale = [&](__m128i v, __m128i k) {
-        v = _mm_mullo_epi16(v, k);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), half), 8);
-    };
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i lo =
-        _mm_add_epi16(scale(src, alo), scale(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alo)));
-    const __m128i hi =
-        _mm_add_epi16(scale(src, ahi), scale(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, ahi)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
-}
-#endif
 
 // The GL program's strip coverage: the pixel's overlap along the segment times its overlap
 // across it. Each row is cut to where the strip reaches (|across| < 1, along within half a
@@ -402,9 +485,20 @@ void drawGlyph(const Item& it, const Target& t, int y0, int y1) {
     }
 }
 
+// The background, four pixels a store where SSE2 is there: the loop fill_n makes of it at -O2
+// stores one at a time, and an idle frame is nearly all clear.
+inline void clearRow(uint32_t* p, int n, uint32_t background) {
+    int i = 0;
+#if defined(__SSE2__) && !defined(KIT_RASTER_SCALAR)
+    const __m128i v = _mm_set1_epi32(int(background));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+#endif
+    for (; i < n; ++i) p[i] = background;
+}
+
 void drawBand(const Storage& st, const Target& t, uint32_t background, int band) {
     const int y0 = band * kBandRows, y1 = std::min(t.height, y0 + kBandRows);
-    for (int y = y0; y < y1; ++y) std::fill_n(t.row(y), t.width, background);
+    for (int y = y0; y < y1; ++y) clearRow(t.row(y), t.width, background);
     for (uint32_t k = st.bandStart[band]; k < st.bandStart[band + 1]; ++k) {
         const uint32_t index = st.bandItems[k];
         const Item& it = st.items[index];
@@ -484,6 +578,15 @@ void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, in
     }
 
     const uint32_t background = packed(list.background);
+    // A frame whose shapes touch fewer rows than the image has (text alone, a few small
+    // shapes) costs little more than its clear: waking the pool's threads would cost more
+    // CPU than they save.
+    size_t shapeRows = 0;
+    for (const Item& it : st.items) shapeRows += size_t(it.bottom - it.top);
+    if (shapeRows < size_t(height)) {
+        for (int band = 0; band < bands; ++band) drawBand(st, t, background, band);
+        return;
+    }
     pool.forEachBand(bands, [&](int band) { drawBand(st, t, background, band); });
 }
 

@@ -34,7 +34,8 @@ constexpr int kBandRows = 32;
 // Draws `list` into `pixels` (width x height, `stride` pixels from one row to the next, the
 // top row first), each pixel 0xAARRGGBB in a native uint32_t: the layout of a 24- or 32-bit
 // X11 image and of GL_BGRA / GL_UNSIGNED_INT_8_8_8_8_REV. One window unit is one pixel.
-// Rows are drawn in bands by `pool`; the result does not depend on its thread count.
+// Rows are drawn in bands by `pool` (a frame with little to draw on the caller's thread
+// alone); the result does not depend on its thread count.
 // A zero-sized image draws nothing. Storage is kept between calls (one set for each calling
 // thread), so a frame no larger than the one before allocates nothing.
 void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, int stride, BandPool& pool);
