@@ -13,6 +13,7 @@
 #include "core/context.h"
 #include "core/font.h"
 #include "frame_compare.h"
+#include "gl_render.h"
 #include "ofApp.h"
 #include "offscreen.h"
 #include "platform_glfw.h"
@@ -37,35 +38,10 @@ const auto* const window = ::testing::AddGlobalTestEnvironment(new Window);
 using Image = std::vector<uint8_t>;
 using frame_compare::Comparison;
 
-// Draws at `scale` framebuffer pixels per window unit, then averages each scale x scale
-// block back to one pixel: with 4 samples and scale 2, 16 samples a pixel.
-enum class Technique { Coverage, Tessellated };
+using offscreen::Technique;
 
-Image render(const kit::DrawList& list, Technique technique, int samples, int scale = 1) {
-    offscreen::Target target(kW * scale, kH * scale, samples);
-    EXPECT_TRUE(target.ok());
-    if (samples) {
-        EXPECT_GE(target.samples(), samples);
-    }
-    target.bind();
-    if (technique == Technique::Coverage)
-        kit::gl2::drawFrame(list, kW * scale, kH * scale, kW, kH);
-    else
-        reference::drawTessellated(list, kW * scale, kH * scale, kW, kH);
-    target.unbind();
-    const Image big = target.read();
-    if (scale == 1) return big;
-    Image pixels(size_t(kW) * kH * 4);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            for (int ch = 0; ch < 4; ++ch) {
-                int sum = 0;
-                for (int j = 0; j < scale; ++j)
-                    for (int i = 0; i < scale; ++i)
-                        sum += big[(size_t(y * scale + j) * kW * scale + x * scale + i) * 4 + ch];
-                pixels[(size_t(y) * kW + x) * 4 + ch] = uint8_t((sum + scale * scale / 2) / (scale * scale));
-            }
-    return pixels;
+Image render(const kit::DrawList& list, Technique technique, int samples = 0, int scale = 1) {
+    return offscreen::renderGl(list, technique, kW, kH, samples, scale);
 }
 
 // A seeded frame of the sketch: circles crowded into the middle so that discs, cores and
