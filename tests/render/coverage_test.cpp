@@ -41,7 +41,7 @@ using frame_compare::Comparison;
 using offscreen::Technique;
 
 Image render(const kit::DrawList& list, Technique technique, int samples = 0, int scale = 1) {
-    return offscreen::renderGl(list, technique, kW, kH, samples, scale);
+    return offscreen::drawAndRead(list, technique, kW, kH, samples, scale);
 }
 
 // A seeded frame of the sketch: circles crowded into the middle so that discs, cores and

@@ -42,7 +42,7 @@ using frame_compare::Comparison;
 using offscreen::Technique;
 
 Image renderGl(const kit::DrawList& list, Technique technique, int samples = 0, int scale = 1) {
-    return offscreen::renderGl(list, technique, kW, kH, samples, scale);
+    return offscreen::drawAndRead(list, technique, kW, kH, samples, scale);
 }
 
 // The CPU renderer into a padded stride, as an X image may have, converted to RGBA bytes.

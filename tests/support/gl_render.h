@@ -18,8 +18,8 @@ enum class Technique { Coverage, Tessellated };
 
 // RGBA rows, top row first. Drawn at `scale` framebuffer pixels per window unit, then each
 // scale x scale block averaged back to one pixel: with 4 samples and scale 2, 16 samples a pixel.
-inline std::vector<uint8_t> renderGl(const kit::DrawList& list, Technique technique, int width, int height,
-                                     int samples = 0, int scale = 1) {
+inline std::vector<uint8_t> drawAndRead(const kit::DrawList& list, Technique technique, int width, int height,
+                                        int samples = 0, int scale = 1) {
     Target target(width * scale, height * scale, samples);
     EXPECT_TRUE(target.ok());
     if (samples) {
