@@ -181,8 +181,8 @@ GLuint compile(GLenum type, const char* prelude, const char* source, const char*
     return shader;
 }
 
-}  // namespace
-
+// The context's version prelude, then each source, with the coverage program's attribute
+// locations. 0, with the compile or link log, on failure.
 unsigned buildProgram(const char* vertexSource, const char* fragmentSource, std::string& whyNot) {
     const char* prelude = contextVersion().es ? kEsPrelude : kDesktopPrelude;
     failure.clear();
@@ -215,8 +215,6 @@ unsigned buildProgram(const char* vertexSource, const char* fragmentSource, std:
     whyNot = failure;
     return program;
 }
-
-namespace {
 
 // Splits the frame into draws whose vertices a 16-bit index reaches: a new batch starts at
 // the first triangle that reaches beyond the current one, from that triangle's lowest vertex.

@@ -4,8 +4,6 @@
 // without multisampling.
 #pragma once
 
-#include <string>
-
 #include "core/draw_list.h"
 
 namespace kit::gl2 {
@@ -20,9 +18,5 @@ void shutdown();
 // zero-sized framebuffer (a minimised window) draws nothing.
 void drawFrame(const DrawList& list, int framebufferWidth, int framebufferHeight, int windowWidth,
                int windowHeight);
-
-// What init builds its program with: the context's version prelude, then each source, with
-// the coverage program's attribute locations. 0, with the compile or link log, on failure.
-unsigned buildProgram(const char* vertexSource, const char* fragmentSource, std::string& whyNot);
 
 }  // namespace kit::gl2

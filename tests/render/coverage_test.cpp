@@ -25,15 +25,7 @@ namespace {
 constexpr int kW = 1024, kH = 768;
 constexpr double kPi = 3.141592653589793;
 
-class Window : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string why;
-        ASSERT_TRUE(kit::glfw::openWindow(kW, kH, false, why)) << why;
-    }
-    void TearDown() override { kit::glfw::closeWindow(); }
-};
-const auto* const window = ::testing::AddGlobalTestEnvironment(new Window);
+const auto* const window = ::testing::AddGlobalTestEnvironment(new offscreen::GlWindow(kW, kH));
 
 using Image = std::vector<uint8_t>;
 using frame_compare::Comparison;

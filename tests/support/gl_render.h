@@ -5,16 +5,33 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/draw_list.h"
 #include "offscreen.h"
+#include "platform_glfw.h"
 #include "render_gl2.h"
 #include "tessellated_gl.h"
 
 namespace offscreen {
 
 enum class Technique { Coverage, Tessellated };
+
+// The window whose GL context a test program draws in, opened once for all its tests:
+// register it with ::testing::AddGlobalTestEnvironment.
+class GlWindow : public ::testing::Environment {
+public:
+    GlWindow(int width, int height) : width_(width), height_(height) {}
+    void SetUp() override {
+        std::string why;
+        ASSERT_TRUE(kit::glfw::openWindow(width_, height_, false, why)) << why;
+    }
+    void TearDown() override { kit::glfw::closeWindow(); }
+
+private:
+    int width_, height_;
+};
 
 // RGBA rows, top row first. Drawn at `scale` framebuffer pixels per window unit, then each
 // scale x scale block averaged back to one pixel: with 4 samples and scale 2, 16 samples a pixel.
