@@ -46,9 +46,9 @@
 #include "core/raster.h"
 #include "ofApp.h"
 #include "offscreen.h"
-#include "platform_glfw.h"
-#include "present_x11.h"
-#include "render_gl2.h"
+#include "desktop/platform.h"
+#include "desktop/present_x11.h"
+#include "gl/render_gl2.h"
 #include "tessellate.h"
 #include "tessellated_gl.h"
 
@@ -437,11 +437,11 @@ int main(int argc, char** argv) {
         }
     }
     std::string why;
-    if (!kit::glfw::openWindow(kWidth, kHeight, false, why)) {
+    if (!kit::desktop::openWindow(kWidth, kHeight, false, why)) {
         std::fprintf(stderr, "sketch_bench: cannot open a window: %s\n", why.c_str());
         return 1;
     }
-    kit::glfw::setPacing(false);
+    kit::desktop::setPacing(false);
     CpuTarget cpu;
     if (!cpu.open(why)) {
         std::fprintf(stderr, "sketch_bench: %s\n", why.c_str());
@@ -498,6 +498,6 @@ int main(int argc, char** argv) {
         }
     }
     cpu.close();
-    kit::glfw::closeWindow();
+    kit::desktop::closeWindow();
     return 0;
 }

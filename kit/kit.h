@@ -1,10 +1,12 @@
 // kit.h: the small creative-coding kit the sketch is written against, and the only header the
 // sketch includes.
 //
-// What it gives: one window with an OpenGL context, a frame loop that calls the application's
-// setup once and then update and draw once per frame, mouse and key events, immediate-mode 2D
-// drawing in a colour that persists until set again, bitmap text, random numbers and two small
-// maths helpers.
+// What it gives: one window (on the desktop, or a canvas in a web page), a frame loop that
+// calls the application's setup once and then update and draw once per frame, mouse and key
+// events, immediate-mode 2D drawing in a colour that persists until set again, bitmap text,
+// random numbers and two small maths helpers. Drawing is recorded as a list of shapes that a
+// renderer turns into pixels: OpenGL on a real GPU, the kit's own rasterizer on the CPU where
+// there is none; the pixels are the same either way.
 //
 // Coordinates are window units with the origin at the top-left corner and y growing downward.
 // Colours are 8-bit RGBA and every shape is alpha-blended over what is already drawn.
@@ -23,15 +25,17 @@
 #include <string>
 #include <vector>
 
+#include "core/keys.h"
+
 enum ofWindowMode { OF_WINDOW = 0, OF_FULLSCREEN = 1 };
 
 // Key codes that handlers receive: printable keys arrive as their characters, the rest as
-// these codes or, for keys without one here, values above 255.
-constexpr int OF_KEY_DEL = 8;
-constexpr int OF_KEY_TAB = 9;
-constexpr int OF_KEY_RETURN = 13;
-constexpr int OF_KEY_ESC = 27;
-constexpr int OF_KEY_BACKSPACE = 127;
+// these codes or, for keys without one here, values above 255 (core/keys.h names them).
+constexpr int OF_KEY_DEL = kit::keys::kDelete;
+constexpr int OF_KEY_TAB = kit::keys::kTab;
+constexpr int OF_KEY_RETURN = kit::keys::kReturn;
+constexpr int OF_KEY_ESC = kit::keys::kEscape;
+constexpr int OF_KEY_BACKSPACE = kit::keys::kBackspace;
 
 constexpr int OF_MOUSE_BUTTON_LEFT = 0;
 constexpr int OF_MOUSE_BUTTON_MIDDLE = 1;
@@ -75,8 +79,9 @@ public:
     virtual void gotMessage(ofMessage /*msg*/) {}
 };
 
-// Opens the window: w x h window units, resizable, double-buffered, vertical sync on. Without
-// a display or an OpenGL context it says why on stderr and ends the process with status 1.
+// Opens the window: w x h window units, resizable, frames at the display's rate. Without a
+// display it says why on stderr and ends the process with status 1; without a usable OpenGL
+// the CPU draws, and it says why in one line. In a page, the canvas is the window.
 void ofSetupOpenGL(int w, int h, ofWindowMode mode);
 // Takes ownership of app, calls setup, runs the frame loop until Escape is pressed, the
 // window is closed or an INT, TERM, QUIT, HUP or ABRT signal arrives, destroys app, returns 0.

@@ -23,6 +23,12 @@ void beginFrame() {
     c.frame.background = c.style.background;
 }
 
+void advanceFrame(ofBaseApp& app) {
+    app.update();
+    beginFrame();
+    app.draw();
+}
+
 int toWindowUnit(double v) { return static_cast<int>(std::floor(v)); }
 
 static uint8_t channel(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }

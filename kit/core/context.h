@@ -28,6 +28,9 @@ Context& context();
 void resetContext();
 // Starts recording a frame: empties the draw list and clears it to the background.
 void beginFrame();
+// The sketch's part of a frame, the same on every platform: update, begin the frame, draw.
+// The frame's draw list is then context().frame, for a renderer to turn into pixels.
+void advanceFrame(ofBaseApp& app);
 
 // Integer part toward minus infinity, the way positions reach mouse handlers.
 int toWindowUnit(double v);

@@ -17,8 +17,8 @@
 #include "gl_render.h"
 #include "ofApp.h"
 #include "offscreen.h"
-#include "platform_glfw.h"
-#include "render_gl2.h"
+#include "desktop/platform.h"
+#include "gl/render_gl2.h"
 #include "tessellated_gl.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "core/context.h"
 #include "ofApp.h"
-#include "platform_glfw.h"
+#include "desktop/platform.h"
 #include "window_harness.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
@@ -28,14 +28,14 @@ struct KeyLog : ofApp {
     std::vector<int> pressed, released;
     int endsSeen = 0;
     void keyPressed(int key) override {
-        if (key == kit::glfw::keyCode(GLFW_KEY_F12, 0))
+        if (key == kit::desktop::keyCode(GLFW_KEY_F12, 0))
             ++endsSeen;
         else
             pressed.push_back(key);
         ofApp::keyPressed(key);
     }
     void keyReleased(int key) override {
-        if (key != kit::glfw::keyCode(GLFW_KEY_F12, 0)) released.push_back(key);
+        if (key != kit::desktop::keyCode(GLFW_KEY_F12, 0)) released.push_back(key);
         ofApp::keyReleased(key);
     }
 };
@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(setLayout("setxkbmap -layout us -option ''"));
         // Keyboard focus follows the pointer here: there is no window manager.
         int x = 0, y = 0;
-        glfwGetWindowPos(kit::glfw::window(), &x, &y);
+        glfwGetWindowPos(kit::desktop::window(), &x, &y);
         XTestFakeMotionEvent(display, -1, x + 512, y + 384, CurrentTime);
         XSync(display, False);
     }
@@ -152,8 +152,8 @@ TEST_F(KeyboardLayout, ModifiersChooseTheLayoutsLevel) {
     tap(two);
     tap(capsLock);  // off
     ASSERT_TRUE(deliver(app));
-    const int shiftCode = kit::glfw::keyCode(GLFW_KEY_LEFT_SHIFT, 0),
-              capsCode = kit::glfw::keyCode(GLFW_KEY_CAPS_LOCK, 0);
+    const int shiftCode = kit::desktop::keyCode(GLFW_KEY_LEFT_SHIFT, 0),
+              capsCode = kit::desktop::keyCode(GLFW_KEY_CAPS_LOCK, 0);
     const std::vector<int> want = {'-', '2', shiftCode, '_', '"', 'Y', capsCode, 'Y', '2', capsCode};
     EXPECT_EQ(app.pressed, want);
 }

@@ -12,7 +12,7 @@
 #include "core/events.h"
 #include "core/font.h"
 #include "ofApp.h"
-#include "render_gl2.h"
+#include "gl/render_gl2.h"
 #include "window_harness.h"
 
 namespace render {

@@ -18,8 +18,8 @@
 
 #include "core/context.h"
 #include "ofApp.h"
-#include "platform_glfw.h"
-#include "present_x11.h"
+#include "desktop/platform.h"
+#include "desktop/present_x11.h"
 #include "window_harness.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
@@ -67,7 +67,7 @@ TEST_P(PresentTest, WindowShowsTheFrameDrawn) {
 // The kit's own handler, called as GLFW calls it when the window manager minimises the
 // window or gives it back.
 void setIconified(bool iconified) {
-    GLFWwindow* w = kit::glfw::window();
+    GLFWwindow* w = kit::desktop::window();
     const GLFWwindowiconifyfun kitHandler = glfwSetWindowIconifyCallback(w, nullptr);
     glfwSetWindowIconifyCallback(w, kitHandler);
     ASSERT_NE(kitHandler, nullptr) << "the kit does not watch for its window being minimised";
@@ -83,7 +83,7 @@ TEST_P(PresentTest, MinimisedWindowIsNeitherDrawnNorPresented) {
     ASSERT_NO_FATAL_FAILURE(setIconified(true));
     app.circles[0].x = app.circles[0].y = 200;
     int hooks = 0;
-    for (int i = 0; i < 5; ++i) kit::glfw::runFrame(app, [&] { ++hooks; });
+    for (int i = 0; i < 5; ++i) kit::desktop::runFrame(app, [&] { ++hooks; });
     EXPECT_EQ(hooks, 0);
     EXPECT_FLOAT_EQ(app.circles[0].phase, 0.6f) << "the sketch updates on";
     const Frame still = readWindow();
@@ -100,7 +100,7 @@ TEST_P(PresentTest, MinimisedWindowIsNeitherDrawnNorPresented) {
 // Waits, handling events, until the window manager has done what was asked.
 ::testing::AssertionResult awaitIconified(bool iconified) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (glfwGetWindowAttrib(kit::glfw::window(), GLFW_ICONIFIED) != iconified) {
+    while (glfwGetWindowAttrib(kit::desktop::window(), GLFW_ICONIFIED) != iconified) {
         if (std::chrono::steady_clock::now() > deadline)
             return ::testing::AssertionFailure()
                    << "the window manager did not " << (iconified ? "minimise" : "restore") << " the window";
@@ -119,13 +119,13 @@ TEST_P(PresentTest, UnderAWindowManagerMinimisedIsNeitherDrawnNorPresented) {
     startApp(app);
     addStillCircle(app, 512, 384);
     step(app);
-    glfwIconifyWindow(kit::glfw::window());
+    glfwIconifyWindow(kit::desktop::window());
     ASSERT_TRUE(awaitIconified(true));
     int hooks = 0;
-    for (int i = 0; i < 5; ++i) kit::glfw::runFrame(app, [&] { ++hooks; });
+    for (int i = 0; i < 5; ++i) kit::desktop::runFrame(app, [&] { ++hooks; });
     EXPECT_EQ(hooks, 0);
     EXPECT_FLOAT_EQ(app.circles[0].phase, 0.6f) << "the sketch updates on";
-    glfwRestoreWindow(kit::glfw::window());
+    glfwRestoreWindow(kit::desktop::window());
     ASSERT_TRUE(awaitIconified(false));
     app.circles[0].x = app.circles[0].y = 200;
     const Frame back = step(app);
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Renderers, PresentTest, ::testing::Values(kit::DrawPath
 class PresenterTest : public ::testing::TestWithParam<kit::x11::Presenter::Transport> {
 protected:
     void SetUp() override {
-        ASSERT_NE(kit::glfw::window(), nullptr) << "GLFW is not started";
+        ASSERT_NE(kit::desktop::window(), nullptr) << "GLFW is not started";
         glfwDefaultWindowHints();
         glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
         window = glfwCreateWindow(320, 240, "", nullptr, nullptr);

@@ -11,8 +11,8 @@
 #include "core/context.h"
 #include "core/events.h"
 #include "ofApp.h"
-#include "platform_glfw.h"
-#include "render_gl2.h"
+#include "desktop/platform.h"
+#include "gl/render_gl2.h"
 #include "window_harness.h"
 
 namespace render {
@@ -47,7 +47,7 @@ TEST_F(GlWindowTest, ZeroSizedDrawLeavesTheFramebufferAlone) {
                            {1024, 768, 1024, 0}, {-1, -1, 1024, 768}};
     Frame before;
     std::vector<Frame> after;
-    kit::glfw::runFrame(app, [&] {
+    kit::desktop::runFrame(app, [&] {
         before = readFrame();
         for (const Sizes& z : zeros) {
             kit::gl2::drawFrame(loud, z.fbW, z.fbH, z.winW, z.winH);
@@ -156,8 +156,8 @@ TEST_F(WindowTest, SurvivesAStreamOfRealResizes) {
         const bool zeroDraw = rng() % 10 == 0;
         Frame f;
         bool drawn = false;
-        kit::glfw::runFrame(app, [&] {
-            if (zeroDraw && kit::glfw::drawPath() == kit::DrawPath::Gpu)
+        kit::desktop::runFrame(app, [&] {
+            if (zeroDraw && kit::desktop::drawPath() == kit::DrawPath::Gpu)
                 kit::gl2::drawFrame(empty, 0, 0, 0, 0);
             f = readFrame();
             drawn = true;
@@ -167,7 +167,7 @@ TEST_F(WindowTest, SurvivesAStreamOfRealResizes) {
         ++frames;
         ASSERT_TRUE(model::sameCircles(app.circles, m)) << "frame " << frames;
         int fbW, fbH;
-        glfwGetFramebufferSize(kit::glfw::window(), &fbW, &fbH);
+        glfwGetFramebufferSize(kit::desktop::window(), &fbW, &fbH);
         if (drawn) {
             ASSERT_EQ(f.width, fbW);
         }

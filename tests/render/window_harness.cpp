@@ -8,8 +8,8 @@
 
 #include "core/context.h"
 #include "core/events.h"
-#include "platform_glfw.h"
-#include "render_gl2.h"
+#include "desktop/platform.h"
+#include "gl/render_gl2.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
 #define GLFW_EXPOSE_NATIVE_X11
@@ -26,16 +26,16 @@ kit::DrawPath windowPath = kit::DrawPath::Auto;  // as asked for
 
 void openWindow(kit::DrawPath path) {
     std::string whyNot;
-    ASSERT_TRUE(kit::glfw::openWindow(kWidth, kHeight, false, whyNot, path)) << whyNot;
+    ASSERT_TRUE(kit::desktop::openWindow(kWidth, kHeight, false, whyNot, path)) << whyNot;
     windowPath = path;
     // Frames are stepped as fast as they render; nothing here is timed.
-    kit::glfw::setPacing(false);
+    kit::desktop::setPacing(false);
 }
 
 class WindowEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { openWindow(kit::DrawPath::Auto); }
-    void TearDown() override { kit::glfw::closeWindow(); }
+    void TearDown() override { kit::desktop::closeWindow(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =
@@ -62,14 +62,14 @@ Frame fromPixels(int width, int height, const std::function<uint32_t(int, int)>&
 }
 
 Frame readFrame() {
-    if (kit::glfw::drawPath() == kit::DrawPath::Cpu) {
+    if (kit::desktop::drawPath() == kit::DrawPath::Cpu) {
         int width = 0, height = 0, stride = 0;
-        const uint32_t* pixels = kit::glfw::cpuFrame(width, height, stride);
+        const uint32_t* pixels = kit::desktop::cpuFrame(width, height, stride);
         if (!pixels) return Frame{};
         return fromPixels(width, height, [&](int x, int y) { return pixels[size_t(y) * stride + x]; });
     }
     Frame f;
-    glfwGetFramebufferSize(kit::glfw::window(), &f.width, &f.height);
+    glfwGetFramebufferSize(kit::desktop::window(), &f.width, &f.height);
     f.rgba.resize(size_t(f.width) * f.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, f.width, f.height, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
@@ -78,7 +78,7 @@ Frame readFrame() {
 
 Frame readWindow() {
     Display* display = glfwGetX11Display();
-    const Window window = glfwGetX11Window(kit::glfw::window());
+    const Window window = glfwGetX11Window(kit::desktop::window());
     XSync(display, False);
     XWindowAttributes a;
     if (!XGetWindowAttributes(display, window, &a)) return Frame{};
@@ -99,8 +99,8 @@ Frame readWindow() {
 }
 
 void useWindowDrawnBy(kit::DrawPath path) {
-    if (windowPath == path && kit::glfw::window()) return;
-    kit::glfw::closeWindow();
+    if (windowPath == path && kit::desktop::window()) return;
+    kit::desktop::closeWindow();
     openWindow(path);
 }
 
@@ -133,16 +133,16 @@ Rgb Frame::at(int x, int y) const {
 
 Frame step(ofBaseApp& app) {
     Frame f;
-    kit::glfw::runFrame(app, [&f] { f = readFrame(); });
+    kit::desktop::runFrame(app, [&f] { f = readFrame(); });
     return f;
 }
 
 void stepFrames(ofBaseApp& app, int count) {
-    for (int i = 0; i < count; ++i) kit::glfw::runFrame(app);
+    for (int i = 0; i < count; ++i) kit::desktop::runFrame(app);
 }
 
 ::testing::AssertionResult resizeWindow(int width, int height) {
-    GLFWwindow* w = kit::glfw::window();
+    GLFWwindow* w = kit::desktop::window();
     kit::Context& c = kit::context();
     int now = 0, nowH = 0;
     glfwGetWindowSize(w, &now, &nowH);
@@ -168,7 +168,7 @@ void stepFrames(ofBaseApp& app, int count) {
 
 void startApp(ofBaseApp& app, uint32_t seed) {
     kit::resetContext();
-    glfwGetWindowSize(kit::glfw::window(), &kit::context().windowWidth, &kit::context().windowHeight);
+    glfwGetWindowSize(kit::desktop::window(), &kit::context().windowWidth, &kit::context().windowHeight);
     kit::seedRandom(seed);
     kit::context().app = &app;
     app.setup();
@@ -188,7 +188,7 @@ std::string rendererName(const ::testing::TestParamInfo<kit::DrawPath>& info) { 
 void WindowTest::SetUp() {
     useWindowDrawnBy(path());
     if (path() != kit::DrawPath::Auto) {
-        ASSERT_EQ(kit::glfw::drawPath(), path()) << "the renderer asked for";
+        ASSERT_EQ(kit::desktop::drawPath(), path()) << "the renderer asked for";
     }
     ASSERT_TRUE(resizeWindow(kWidth, kHeight));
 }

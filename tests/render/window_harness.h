@@ -11,7 +11,7 @@
 
 #include "kit.h"
 #include "ofApp.h"
-#include "renderer_choice.h"
+#include "core/renderer_choice.h"
 
 namespace render {
 

@@ -12,7 +12,7 @@
 #include "core/context.h"
 #include "core/events.h"
 #include "ofApp.h"
-#include "platform_glfw.h"
+#include "desktop/platform.h"
 #include "window_harness.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
@@ -34,7 +34,7 @@ struct WatchedApp : ofApp {
         ofApp::mousePressed(x, y, button);
     }
     void keyPressed(int key) override {
-        if (key == kit::glfw::keyCode(GLFW_KEY_F12, 0)) ++endsSeen;
+        if (key == kit::desktop::keyCode(GLFW_KEY_F12, 0)) ++endsSeen;
         ofApp::keyPressed(key);
     }
 };
@@ -49,7 +49,7 @@ protected:
         int event, error, major, minor;
         ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor))
             << "no XTEST on this server";
-        glfwGetWindowPos(kit::glfw::window(), &windowX, &windowY);
+        glfwGetWindowPos(kit::desktop::window(), &windowX, &windowY);
     }
     void TearDown() override {
         if (display) XCloseDisplay(display);
@@ -126,7 +126,7 @@ TEST_F(RealInput, PressesAndDeletionsFasterThanFramesArriveInOrder) {
 TEST_F(RealInput, PressesBetweenWindowMovesLandUnderThePointer) {
     WatchedApp app;
     startApp(app);
-    const Window xwindow = glfwGetX11Window(kit::glfw::window());
+    const Window xwindow = glfwGetX11Window(kit::desktop::window());
     int pointerX = windowX + 600, pointerY = windowY + 450;  // on the screen
     XTestFakeMotionEvent(display, -1, pointerX, pointerY, CurrentTime);
     stepFrames(app, 1);

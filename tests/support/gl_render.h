@@ -10,8 +10,8 @@
 
 #include "core/draw_list.h"
 #include "offscreen.h"
-#include "platform_glfw.h"
-#include "render_gl2.h"
+#include "desktop/platform.h"
+#include "gl/render_gl2.h"
 #include "tessellated_gl.h"
 
 namespace offscreen {
@@ -25,9 +25,9 @@ public:
     GlWindow(int width, int height) : width_(width), height_(height) {}
     void SetUp() override {
         std::string why;
-        ASSERT_TRUE(kit::glfw::openWindow(width_, height_, false, why)) << why;
+        ASSERT_TRUE(kit::desktop::openWindow(width_, height_, false, why)) << why;
     }
-    void TearDown() override { kit::glfw::closeWindow(); }
+    void TearDown() override { kit::desktop::closeWindow(); }
 
 private:
     int width_, height_;

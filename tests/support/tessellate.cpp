@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/font.h"
+#include "font_atlas.h"
 
 namespace kit {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/font.h"
+#include "font_atlas.h"
 #include "tessellate.h"
 
 namespace reference {

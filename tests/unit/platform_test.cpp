@@ -1,4 +1,5 @@
 // The platform layer's pure parts: the key and button tables, and the termination signals.
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
@@ -12,14 +13,15 @@
 #include <unistd.h>
 
 #include "kit.h"
-#include "platform_glfw.h"
+#include "desktop/keys.h"
+#include "desktop/signals.h"
 
 // Symbols only, no Xlib: the key table is pure.
 #include <X11/keysym.h>
 
 namespace {
 
-using kit::glfw::keyCode;
+using kit::desktop::keyCode;
 
 TEST(KeyCode, MapsKeysToTheCodesHandlersReceive) {
     const int shift = GLFW_MOD_SHIFT, caps = GLFW_MOD_CAPS_LOCK;
@@ -88,7 +90,7 @@ TEST(KeyCode, KeysWithoutACharacterMapAboveEveryCharacterAndApart) {
     EXPECT_EQ(codes.size(), std::size(keys));
 }
 
-using kit::glfw::keySymbolCode;
+using kit::desktop::keySymbolCode;
 
 TEST(KeySymbolCode, MapsWhatTheLayoutGivesToTheCodesHandlersReceive) {
     const struct {
@@ -232,13 +234,13 @@ TEST(KeyCode, TheSymbolDecidesAndTheTokenStandsInWithoutOne) {
 }
 
 TEST(MouseButton, LeftMiddleRightAreZeroOneTwo) {
-    EXPECT_EQ(kit::glfw::mouseButton(GLFW_MOUSE_BUTTON_LEFT), OF_MOUSE_BUTTON_LEFT);
-    EXPECT_EQ(kit::glfw::mouseButton(GLFW_MOUSE_BUTTON_MIDDLE), OF_MOUSE_BUTTON_MIDDLE);
-    EXPECT_EQ(kit::glfw::mouseButton(GLFW_MOUSE_BUTTON_RIGHT), OF_MOUSE_BUTTON_RIGHT);
+    EXPECT_EQ(kit::desktop::mouseButton(GLFW_MOUSE_BUTTON_LEFT), OF_MOUSE_BUTTON_LEFT);
+    EXPECT_EQ(kit::desktop::mouseButton(GLFW_MOUSE_BUTTON_MIDDLE), OF_MOUSE_BUTTON_MIDDLE);
+    EXPECT_EQ(kit::desktop::mouseButton(GLFW_MOUSE_BUTTON_RIGHT), OF_MOUSE_BUTTON_RIGHT);
     EXPECT_EQ(OF_MOUSE_BUTTON_LEFT, 0);
     EXPECT_EQ(OF_MOUSE_BUTTON_MIDDLE, 1);
     EXPECT_EQ(OF_MOUSE_BUTTON_RIGHT, 2);
-    EXPECT_EQ(kit::glfw::mouseButton(GLFW_MOUSE_BUTTON_4), 3);
+    EXPECT_EQ(kit::desktop::mouseButton(GLFW_MOUSE_BUTTON_4), 3);
 }
 
 const int kTerminationSignals[] = {SIGTERM, SIGINT, SIGQUIT, SIGHUP, SIGABRT};
@@ -248,11 +250,11 @@ class SignalTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int i = 0; i < 5; ++i) sigaction(kTerminationSignals[i], nullptr, &saved[i]);
-        kit::glfw::clearPendingSignal();
+        kit::desktop::clearPendingSignal();
     }
     void TearDown() override {
         for (int i = 0; i < 5; ++i) sigaction(kTerminationSignals[i], &saved[i], nullptr);
-        kit::glfw::clearPendingSignal();
+        kit::desktop::clearPendingSignal();
     }
     struct sigaction saved[5];
 };
@@ -266,24 +268,24 @@ void (*disposition(int signo))(int) {
 TEST_F(SignalTest, FirstSignalRaisesTheFlagAndRestoresTheDefault) {
     for (int signo : kTerminationSignals) {
         SCOPED_TRACE(strsignal(signo));
-        kit::glfw::installSignalHandlers();
+        kit::desktop::installSignalHandlers();
         ASSERT_NE(disposition(signo), SIG_DFL);
-        ASSERT_EQ(kit::glfw::pendingSignal(), 0);
+        ASSERT_EQ(kit::desktop::pendingSignal(), 0);
         raise(signo);
-        EXPECT_EQ(kit::glfw::pendingSignal(), signo);
+        EXPECT_EQ(kit::desktop::pendingSignal(), signo);
         EXPECT_EQ(disposition(signo), SIG_DFL);
-        kit::glfw::clearPendingSignal();
-        EXPECT_EQ(kit::glfw::pendingSignal(), 0);
+        kit::desktop::clearPendingSignal();
+        EXPECT_EQ(kit::desktop::pendingSignal(), 0);
     }
 }
 
 TEST_F(SignalTest, FirstSignalRestoresTheDefaultOfAllFive) {
     for (int first : kTerminationSignals) {
         SCOPED_TRACE(strsignal(first));
-        kit::glfw::installSignalHandlers();
+        kit::desktop::installSignalHandlers();
         raise(first);
         for (int other : kTerminationSignals) EXPECT_EQ(disposition(other), SIG_DFL) << strsignal(other);
-        kit::glfw::clearPendingSignal();
+        kit::desktop::clearPendingSignal();
     }
 }
 
@@ -297,9 +299,9 @@ TEST_F(SignalTest, AnySecondSignalTakesTheDefaultAction) {
             if (child == 0) {
                 const rlimit noCore{0, 0};  // QUIT and ABRT would otherwise leave a core file
                 setrlimit(RLIMIT_CORE, &noCore);
-                kit::glfw::installSignalHandlers();
+                kit::desktop::installSignalHandlers();
                 raise(first);
-                if (kit::glfw::pendingSignal() != first) _exit(2);
+                if (kit::desktop::pendingSignal() != first) _exit(2);
                 raise(second);
                 _exit(3);  // survived the second signal
             }

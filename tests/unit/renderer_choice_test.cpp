@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "renderer_choice.h"
+#include "core/renderer_choice.h"
 
 namespace {
 

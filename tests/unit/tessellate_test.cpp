@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/font.h"
+#include "font_atlas.h"
 #include "tessellate.h"
 
 namespace {

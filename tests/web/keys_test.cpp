@@ -1,10 +1,11 @@
 // The browser's key names give the codes the desktop gives for the same keys.
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include "kit.h"
-#include "platform_glfw.h"
-#include "web_keys.h"
+#include "desktop/keys.h"
+#include "web/keys_web.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ const SameKey kSameKeys[] = {
 
 TEST(WebKeys, MatchTheDesktop) {
     for (const SameKey& k : kSameKeys)
-        EXPECT_EQ(kit::web::keyCode(k.domKey, k.location), kit::glfw::keyCode(k.glfwKey, k.glfwMods))
+        EXPECT_EQ(kit::web::keyCode(k.domKey, k.location), kit::desktop::keyCode(k.glfwKey, k.glfwMods))
             << "\"" << k.domKey << "\" at location " << k.location;
 }
 

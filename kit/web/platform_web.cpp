@@ -1,6 +1,7 @@
 // platform_web.cpp: the browser platform layer, on Emscripten. It implements ofSetupOpenGL,
-// ofRunApp and the events that reach the application; drawing is render_gl2's (on WebGL 1)
-// and all state is core's.
+// ofRunApp and the events that reach the application; drawing is gl/render_gl2's (on WebGL
+// 1) and all state is core's. The browser tests' hooks are a file of their own
+// (test_hooks.cpp), linked into the test page only.
 //
 // The window is the page's <canvas id="canvas">, sized in CSS pixels, which are the sketch's
 // window units; its framebuffer follows devicePixelRatio, so a high-density screen draws
@@ -22,9 +23,11 @@
 
 #include "core/context.h"
 #include "core/events.h"
+#include "core/keys.h"
+#include "gl/render_gl2.h"
 #include "kit.h"
-#include "render_gl2.h"
-#include "web_keys.h"
+#include "web/keys_web.h"
+#include "web/test_hooks.h"
 
 namespace kit::web {
 
@@ -38,12 +41,6 @@ struct Platform {
     int framebufferWidth = 0, framebufferHeight = 0;
     int buttonsDown = 0;
     int lastButton = 0;
-#if defined(KIT_WEB_TEST_HOOKS)
-    long frames = 0;
-    double firstFrameAt = 0;   // ms since the page's navigation began
-    int framesUntilHold = -1;  // -1: never hold
-    std::string lastList;
-#endif
 };
 Platform platform;
 
@@ -94,18 +91,18 @@ bool insideWindow(int x, int y) {
 // from the sketch.
 bool browserWouldAct(int code) {
     switch (code) {
-        case OF_KEY_BACKSPACE:
-        case OF_KEY_DEL:
-        case OF_KEY_TAB:
+        case keys::kBackspace:
+        case keys::kDelete:
+        case keys::kTab:
         case ' ':
-        case 256 + 262:  // arrows
-        case 256 + 263:
-        case 256 + 264:
-        case 256 + 265:
-        case 256 + 266:  // page up, page down, home, end
-        case 256 + 267:
-        case 256 + 268:
-        case 256 + 269: return true;
+        case keys::kLeft:
+        case keys::kRight:
+        case keys::kUp:
+        case keys::kDown:
+        case keys::kPageUp:
+        case keys::kPageDown:
+        case keys::kHome:
+        case keys::kEnd: return true;
         default: return false;
     }
 }
@@ -133,10 +130,6 @@ void followPixelRatio() {
     platform.framebufferHeight = h;
 }
 
-#if defined(KIT_WEB_TEST_HOOKS)
-std::string describe(const DrawList& list);
-#endif
-
 void stop() {
     emscripten_cancel_main_loop();
     context().app = nullptr;
@@ -150,22 +143,13 @@ void frame() {
         stop();
         return;
     }
-#if defined(KIT_WEB_TEST_HOOKS)
-    if (platform.framesUntilHold == 0) return;  // the canvas keeps showing the last frame
-    if (platform.framesUntilHold > 0) --platform.framesUntilHold;
-#endif
+    if (hooks::holdFrame()) return;  // the canvas keeps showing the last frame
     followPixelRatio();
     Context& c = context();
-    ofBaseApp& app = *platform.app;
-    app.update();
-    beginFrame();
-    app.draw();
+    advanceFrame(*platform.app);
     gl2::drawFrame(c.frame, platform.framebufferWidth, platform.framebufferHeight, c.windowWidth,
                    c.windowHeight);
-#if defined(KIT_WEB_TEST_HOOKS)
-    if (platform.frames++ == 0) platform.firstFrameAt = emscripten_get_now();
-    platform.lastList = describe(c.frame);
-#endif
+    hooks::frameDrawn(c.frame);
 }
 
 }  // namespace
@@ -193,9 +177,7 @@ bool open(int width, int height, std::string& whyNot) {
         return false;
     }
     emscripten_webgl_make_context_current(platform.gl);
-    const char* rendererProblem = nullptr;
-    if (!gl2::init(&rendererProblem)) {
-        whyNot = rendererProblem;
+    if (!gl2::init(whyNot)) {
         emscripten_webgl_destroy_context(platform.gl);
         platform.gl = 0;
         return false;
@@ -263,39 +245,3 @@ int ofRunApp(ofBaseApp* app) {
     kit::web::run(app);
     return 0;
 }
-
-#if defined(KIT_WEB_TEST_HOOKS)
-// For the browser tests only, never in the page `make web` serves: a seed, frames held still
-// so that a screenshot shows a known frame, and that frame's draw list, exactly, as text.
-namespace kit::web {
-namespace {
-
-std::string describe(const DrawList& list) {
-    std::string out;
-    char line[256];
-    const Rgba8 b = list.background;
-    std::snprintf(line, sizeof line, "background %d %d %d %d\n", b.r, b.g, b.b, b.a);
-    out += line;
-    for (const Shape& s : list.shapes) {
-        const char* kind = s.kind == ShapeKind::Disc ? "disc" : s.kind == ShapeKind::Line ? "line" : "glyph";
-        // %a: hexadecimal floats, which read back to the same bits.
-        std::snprintf(line, sizeof line, "%s %d %d %d %d %d %d %a %a %a %a\n", kind, s.color.r, s.color.g,
-                      s.color.b, s.color.a, s.resolution, static_cast<unsigned char>(s.glyph), s.x0, s.y0,
-                      s.x1, s.y1);
-        out += line;
-    }
-    return out;
-}
-
-}  // namespace
-}  // namespace kit::web
-
-extern "C" {
-EMSCRIPTEN_KEEPALIVE void kit_test_seed(unsigned seed) { kit::seedRandom(seed); }
-// Runs `frames` more frames, then holds; a negative count runs freely again.
-EMSCRIPTEN_KEEPALIVE void kit_test_hold(int frames) { kit::web::platform.framesUntilHold = frames; }
-EMSCRIPTEN_KEEPALIVE double kit_test_frames() { return static_cast<double>(kit::web::platform.frames); }
-EMSCRIPTEN_KEEPALIVE double kit_test_first_frame_ms() { return kit::web::platform.firstFrameAt; }
-EMSCRIPTEN_KEEPALIVE const char* kit_test_frame_list() { return kit::web::platform.lastList.c_str(); }
-}
-#endif

@@ -1,17 +1,13 @@
-#include "web_keys.h"
+#include "web/keys_web.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "kit.h"
+#include "core/keys.h"
 
 namespace kit::web {
 
 namespace {
-
-// Above 255 the desktop sends 256 plus the GLFW key number; the same numbers here keep the
-// codes equal on both platforms.
-constexpr int kAbove = 256;
 
 struct Named {
     const char* name;
@@ -19,33 +15,33 @@ struct Named {
 };
 
 const Named kNamed[] = {
-    {"Backspace", OF_KEY_BACKSPACE, OF_KEY_BACKSPACE},
-    {"Delete", OF_KEY_DEL, OF_KEY_DEL},
-    {"Escape", OF_KEY_ESC, OF_KEY_ESC},
-    {"Esc", OF_KEY_ESC, OF_KEY_ESC},
-    {"Enter", OF_KEY_RETURN, OF_KEY_RETURN},
-    {"Tab", OF_KEY_TAB, OF_KEY_TAB},
-    {"Insert", kAbove + 260, kAbove + 260},
-    {"ArrowRight", kAbove + 262, kAbove + 262},
-    {"ArrowLeft", kAbove + 263, kAbove + 263},
-    {"ArrowDown", kAbove + 264, kAbove + 264},
-    {"ArrowUp", kAbove + 265, kAbove + 265},
-    {"PageUp", kAbove + 266, kAbove + 266},
-    {"PageDown", kAbove + 267, kAbove + 267},
-    {"Home", kAbove + 268, kAbove + 268},
-    {"End", kAbove + 269, kAbove + 269},
-    {"CapsLock", kAbove + 280, kAbove + 280},
-    {"ScrollLock", kAbove + 281, kAbove + 281},
-    {"NumLock", kAbove + 282, kAbove + 282},
-    {"PrintScreen", kAbove + 283, kAbove + 283},
-    {"Pause", kAbove + 284, kAbove + 284},
-    {"Shift", kAbove + 340, kAbove + 344},
-    {"Control", kAbove + 341, kAbove + 345},
-    {"Alt", kAbove + 342, kAbove + 346},
-    {"AltGraph", kAbove + 346, kAbove + 346},
-    {"Meta", kAbove + 343, kAbove + 347},
-    {"OS", kAbove + 343, kAbove + 347},
-    {"ContextMenu", kAbove + 348, kAbove + 348},
+    {"Backspace", keys::kBackspace, keys::kBackspace},
+    {"Delete", keys::kDelete, keys::kDelete},
+    {"Escape", keys::kEscape, keys::kEscape},
+    {"Esc", keys::kEscape, keys::kEscape},
+    {"Enter", keys::kReturn, keys::kReturn},
+    {"Tab", keys::kTab, keys::kTab},
+    {"Insert", keys::kInsert, keys::kInsert},
+    {"ArrowRight", keys::kRight, keys::kRight},
+    {"ArrowLeft", keys::kLeft, keys::kLeft},
+    {"ArrowDown", keys::kDown, keys::kDown},
+    {"ArrowUp", keys::kUp, keys::kUp},
+    {"PageUp", keys::kPageUp, keys::kPageUp},
+    {"PageDown", keys::kPageDown, keys::kPageDown},
+    {"Home", keys::kHome, keys::kHome},
+    {"End", keys::kEnd, keys::kEnd},
+    {"CapsLock", keys::kCapsLock, keys::kCapsLock},
+    {"ScrollLock", keys::kScrollLock, keys::kScrollLock},
+    {"NumLock", keys::kNumLock, keys::kNumLock},
+    {"PrintScreen", keys::kPrintScreen, keys::kPrintScreen},
+    {"Pause", keys::kPause, keys::kPause},
+    {"Shift", keys::kLeftShift, keys::kRightShift},
+    {"Control", keys::kLeftControl, keys::kRightControl},
+    {"Alt", keys::kLeftAlt, keys::kRightAlt},
+    {"AltGraph", keys::kRightAlt, keys::kRightAlt},
+    {"Meta", keys::kLeftSuper, keys::kRightSuper},
+    {"OS", keys::kLeftSuper, keys::kRightSuper},
+    {"ContextMenu", keys::kMenu, keys::kMenu},
 };
 
 constexpr int kRight = 2;
@@ -88,7 +84,7 @@ int keyCode(const char* key, int location) {
         const int n = key[2] == 0                                       ? key[1] - '0'
                       : (key[2] >= '0' && key[2] <= '9' && key[3] == 0) ? (key[1] - '0') * 10 + key[2] - '0'
                                                                         : 0;
-        if (n >= 1 && n <= 25) return kAbove + 289 + n;
+        if (n >= 1 && n <= 25) return keys::kF1 + n - 1;
     }
     const int32_t cp = singleCodePoint(key);
     if (cp >= 0x20 && cp != 0x7F) return cp;  // a character, in whatever script

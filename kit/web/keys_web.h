@@ -1,6 +1,6 @@
-// The browser's key names to the codes the application receives, as the desktop gives them:
-// Backspace 127, Delete 8, Escape 27, Enter 13, Tab 9, printable keys as their characters,
-// and the rest above 255 with the same numbers as on the desktop. Pure C++, so the table is
+// The browser's key names to the codes the application receives (core/keys.h), as the
+// desktop gives them: Backspace 127, Delete 8, Escape 27, Enter 13, Tab 9, printable keys as
+// their characters, the rest by the names every platform shares. Pure C++, so the table is
 // tested without a browser.
 #pragma once
 

@@ -4,14 +4,16 @@
 // without multisampling.
 #pragma once
 
+#include <string>
+
 #include "core/draw_list.h"
 
 namespace kit::gl2 {
 
 // Needs a current context. Returns false, with a reason, when the context cannot draw: too
 // old an OpenGL, or a program that does not compile or link (the reason then holds the
-// driver's log). The reason stays valid until the next init.
-bool init(const char** whyNot);
+// driver's log).
+bool init(std::string& whyNot);
 void shutdown();
 // Viewport from the framebuffer, projection from the window: one window unit per point, and
 // edges one framebuffer pixel wide when the framebuffer is denser than the window. A

@@ -1,17 +1,37 @@
-// The GLFW platform layer: the window, its context, the frame loop, input and signals.
-// ofSetupOpenGL and ofRunApp are built from these; tests drive them one frame at a time.
+// The desktop platform, on GLFW and X11: the window, the frame loop, input and signals.
+// ofSetupOpenGL and ofRunApp (loop.cpp) are built from these; tests drive them one frame at a
+// time. It picks the renderer before the window opens (core/renderer_choice.h): gl/render_gl2
+// in the window's context, or core's rasterizer into an image that present_x11 puts to the
+// window. All drawing state is core's.
+//
+// One concern a file: window.cpp (opening, the renderer choice), gl_probe.cpp (what the
+// display's OpenGL is), input.cpp (callbacks to events), keys_x11.cpp and keys_glfw.cpp (the
+// key tables), loop.cpp (the frame), clock.cpp, signals.cpp, present_x11.cpp.
+//
+// The rules it keeps:
+// - A frame is update, clear, draw, render, present, pace, poll events: runFrame.
+// - A press lands where the pointer was when the button went down, in event order.
+// - Keys come from the symbol the current layout gives the key, not from its position.
+// - Frames are paced to the display's rate whatever the present does (core/pacing.h), and a
+//   minimised window is neither drawn nor presented.
+// - The first termination signal ends the loop; any second one ends the process (signals.h).
+// - No display: one line on stderr and status 1. No usable OpenGL: the CPU draws.
+//
+// Not here: multiple windows, fullscreen toggling at run time, touch or gamepads.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "renderer_choice.h"
+#include "core/renderer_choice.h"
+#include "desktop/keys.h"
+#include "desktop/signals.h"
 
 class ofBaseApp;
 struct GLFWwindow;
 
-namespace kit::glfw {
+namespace kit::desktop {
 
 // Opens the window, drawn by the renderer `path` asks for as far as the display allows (see
 // renderer_choice.h); on the GPU path its context is made current. A fallback from the GPU is
@@ -37,29 +57,8 @@ bool loopShouldEnd();
 // Frame pacing to the display's rate, on by default; tests that step frames turn it off.
 void setPacing(bool on);
 
-// Termination signals only raise a flag that the loop reads; a second one takes the
-// default action.
-void installSignalHandlers();
-int pendingSignal();
-void clearPendingSignal();
-
-// Keys reach the application as the symbol they give under the current layout, not as the
-// place on the keyboard GLFW's key token names: Backspace 127, Delete 8, Escape 27, Enter 13,
-// Tab 9, printable keys (the keypad's too) as their Latin-1 characters, the rest as 256 + the
-// GLFW key of that name. -1 for none.
-//
 // The X keysym that a key (GLFW's scancode, the X keycode) gives with GLFW's modifier bits in
 // the current group; 0 (NoSymbol) where there is none to be had, as off X.
 unsigned long layoutSymbol(int scancode, int mods);
-// The kit code of an X keysym; -1 for a symbol without one.
-int keySymbolCode(unsigned long symbol);
-// The code for a key event: from its symbol; without a symbol, from the GLFW key token; with
-// a symbol that has no code, 256 + the token.
-int keyCode(unsigned long symbol, int glfwKey, int mods);
-// GLFW key and modifier bits to a code as the US layout gives it, for where no symbol is to
-// be had.
-int keyCode(int glfwKey, int mods);
-// GLFW mouse button to the kit's: left 0, middle 1, right 2, others as GLFW numbers them.
-int mouseButton(int glfwButton);
 
-}  // namespace kit::glfw
+}  // namespace kit::desktop

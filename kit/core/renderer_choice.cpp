@@ -1,4 +1,4 @@
-#include "renderer_choice.h"
+#include "core/renderer_choice.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
 // present_x11.cpp: CPU frames to an X11 window. See present_x11.h for the contract.
-#include "present_x11.h"
+#include "desktop/present_x11.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

@@ -12,7 +12,7 @@
 // more vertices than they reach is drawn in several calls, still in order), no fixed-function
 // state and no client-side arrays. The shaders are written once in the common subset of GLSL
 // 1.20 and GLSL ES 1.00; a version prelude picked from the context's GL_VERSION goes first.
-#include "render_gl2.h"
+#include "gl/render_gl2.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <GLES2/gl2.h>
@@ -138,7 +138,6 @@ struct Backend {
     std::vector<Batch> batches;
 };
 Backend backend;
-std::string failure;  // what *whyNot points at
 
 struct Version {
     bool es = false;
@@ -164,7 +163,7 @@ bool enough(const Version& v) {
     return v.major * 10 + v.minor >= want;
 }
 
-GLuint compile(GLenum type, const char* prelude, const char* source, const char* what) {
+GLuint compile(GLenum type, const char* prelude, const char* source, const char* what, std::string& whyNot) {
     const GLuint shader = glCreateShader(type);
     const char* parts[] = {prelude, source};
     glShaderSource(shader, 2, parts, nullptr);
@@ -174,7 +173,7 @@ GLuint compile(GLenum type, const char* prelude, const char* source, const char*
     if (!ok) {
         char log[2048] = "";
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        failure = std::string("the coverage ") + what + " shader did not compile: " + log;
+        whyNot = std::string("the coverage ") + what + " shader did not compile: " + log;
         glDeleteShader(shader);
         return 0;
     }
@@ -185,9 +184,9 @@ GLuint compile(GLenum type, const char* prelude, const char* source, const char*
 // locations. 0, with the compile or link log, on failure.
 unsigned buildProgram(const char* vertexSource, const char* fragmentSource, std::string& whyNot) {
     const char* prelude = contextVersion().es ? kEsPrelude : kDesktopPrelude;
-    failure.clear();
-    const GLuint vs = compile(GL_VERTEX_SHADER, prelude, vertexSource, "vertex");
-    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, prelude, fragmentSource, "fragment") : 0;
+    whyNot.clear();
+    const GLuint vs = compile(GL_VERTEX_SHADER, prelude, vertexSource, "vertex", whyNot);
+    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, prelude, fragmentSource, "fragment", whyNot) : 0;
     GLuint program = 0;
     if (vs && fs) {
         program = glCreateProgram();
@@ -205,14 +204,13 @@ unsigned buildProgram(const char* vertexSource, const char* fragmentSource, std:
         if (!ok) {
             char log[2048] = "";
             glGetProgramInfoLog(program, sizeof log, nullptr, log);
-            failure = std::string("the coverage program did not link: ") + log;
+            whyNot = std::string("the coverage program did not link: ") + log;
             glDeleteProgram(program);
             program = 0;
         }
     }
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
-    whyNot = failure;
     return program;
 }
 
@@ -271,21 +269,16 @@ void drawCoverage(const DrawList& list, float pixelsPerUnit, int windowWidth, in
 
 }  // namespace
 
-bool init(const char** whyNot) {
+bool init(std::string& whyNot) {
     const Version v = contextVersion();
     if (!enough(v)) {
         const char* got = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        failure = std::string("OpenGL 2.1 or OpenGL ES 2.0 or later is needed; the context has ") +
-                  (got ? got : "no version");
-        *whyNot = failure.c_str();
+        whyNot = std::string("OpenGL 2.1 or OpenGL ES 2.0 or later is needed; the context has ") +
+                 (got ? got : "no version");
         return false;
     }
-    std::string why;
-    backend.program = buildProgram(kVertexShader, kFragmentShader, why);
-    if (!backend.program) {
-        *whyNot = failure.c_str();
-        return false;
-    }
+    backend.program = buildProgram(kVertexShader, kFragmentShader, whyNot);
+    if (!backend.program) return false;
     backend.scaleUniform = glGetUniformLocation(backend.program, "u_scale");
     backend.pixelsPerUnitUniform = glGetUniformLocation(backend.program, "u_pixelsPerUnit");
     glGenBuffers(1, &backend.vertexBuffer);
