@@ -12,12 +12,14 @@
 
 #include "core/context.h"
 #include "core/font.h"
-#include "frame_compare.h"
-#include "gl_render.h"
-#include "ofApp.h"
-#include "offscreen.h"
 #include "desktop/platform.h"
+#include "edge_tolerances.h"
+#include "frame_compare.h"
 #include "gl/render_gl2.h"
+#include "gl_render.h"
+#include "kit.h"
+#include "offscreen.h"
+#include "seeded_sketch.h"
 #include "tessellated_gl.h"
 
 namespace {
@@ -36,36 +38,6 @@ Image render(const kit::DrawList& list, Technique technique, int samples = 0, in
     return offscreen::drawAndRead(list, technique, kW, kH, samples, scale);
 }
 
-// A seeded frame of the sketch: circles crowded into the middle so that discs, cores and
-// lines overlap many times over, then stepped so that radii and positions vary.
-kit::DrawList sketchFrame(unsigned seed, int circles) {
-    kit::resetContext();
-    kit::context().windowWidth = kW;
-    kit::context().windowHeight = kH;
-    kit::seedRandom(seed);
-    ofApp app;
-    kit::context().app = &app;
-    app.setup();
-    for (int i = 0; i < circles; ++i) {
-        const int x = 300 + int((ofRandomf() + 1) * 200), y = 200 + int((ofRandomf() + 1) * 180);
-        app.mousePressed(x, y, 0);
-    }
-    for (int f = 0; f < 7; ++f) {
-        app.update();
-        kit::beginFrame();
-        app.draw();
-    }
-    kit::context().app = nullptr;
-    return kit::context().frame;
-}
-
-// Edge pixels, in 8-bit levels of the most opaque layer. The coverage renderer estimates a
-// pixel's coverage within about 0.04 (11 levels); 16 samples a pixel (4x multisampling at
-// twice the resolution) resolve it in sixteenths, plain 4x in quarters. So each edge pixel
-// is held to the 16-sample reference, and to plain 4x only on average.
-constexpr int kWorstEdgeVs16 = 64;
-constexpr double kMeanEdgeVs16 = 8.0, kMeanEdgeVs4 = 10.0;
-
 // Against the tessellated reference, single-sampled (samples 0) or multisampled.
 Comparison against(const Image& coverage, const kit::DrawList& list, const std::vector<uint8_t>& edge,
                    int samples, int scale) {
@@ -74,7 +46,7 @@ Comparison against(const Image& coverage, const kit::DrawList& list, const std::
 
 TEST(CoverageRenderer, SketchFramesMatchTheReference) {
     for (unsigned seed : {1u, 2u, 3u}) {
-        const kit::DrawList list = sketchFrame(seed, 40);
+        const kit::DrawList list = seeded::crowdedFrame(seed, 40);
         const Image coverage = render(list, Technique::Coverage, 0);
         const std::vector<uint8_t> edge = frame_compare::edgeMask(list, kW, kH);
         const Comparison exact = against(coverage, list, edge, 0, 1),
@@ -91,9 +63,9 @@ TEST(CoverageRenderer, SketchFramesMatchTheReference) {
             << "seed " << seed << ", first (coverage vs 16 samples) at " << fine.firstInteriorDifferences;
         EXPECT_EQ(coarse.interiorDiffering, 0)
             << "seed " << seed << ", first (coverage vs 4x) at " << coarse.firstInteriorDifferences;
-        EXPECT_LE(fine.worstEdge, kWorstEdgeVs16) << "seed " << seed;
-        EXPECT_LT(fine.meanEdge, kMeanEdgeVs16) << "seed " << seed;
-        EXPECT_LT(coarse.meanEdge, kMeanEdgeVs4) << "seed " << seed;
+        EXPECT_LE(fine.worstEdge, edge_tolerance::kWorstVs16) << "seed " << seed;
+        EXPECT_LT(fine.meanEdge, edge_tolerance::kMeanVs16) << "seed " << seed;
+        EXPECT_LT(coarse.meanEdge, edge_tolerance::kMeanVs4) << "seed " << seed;
     }
 }
 
@@ -119,8 +91,8 @@ TEST(CoverageRenderer, DiscsAreTheirPolygons) {
             << sides << " sides, first (coverage vs tessellated) at " << exact.firstInteriorDifferences;
         EXPECT_EQ(c.interiorDiffering, 0)
             << sides << " sides, first (coverage vs 16 samples) at " << c.firstInteriorDifferences;
-        EXPECT_LE(c.worstEdge, kWorstEdgeVs16) << sides << " sides";
-        EXPECT_LT(c.meanEdge, kMeanEdgeVs16) << sides << " sides";
+        EXPECT_LE(c.worstEdge, edge_tolerance::kWorstVs16) << sides << " sides";
+        EXPECT_LT(c.meanEdge, edge_tolerance::kMeanVs16) << sides << " sides";
 
         // Across the middle of an edge the polygon falls short of the circle by
         // r (1 - cos(pi / sides)): 3.7 units at 20 sides, 0.015 at 100.

@@ -13,12 +13,14 @@
 #include "core/band_pool.h"
 #include "core/context.h"
 #include "core/raster.h"
-#include "frame_compare.h"
-#include "gl_render.h"
-#include "ofApp.h"
-#include "offscreen.h"
 #include "desktop/platform.h"
+#include "edge_tolerances.h"
+#include "frame_compare.h"
 #include "gl/render_gl2.h"
+#include "gl_render.h"
+#include "kit.h"
+#include "offscreen.h"
+#include "seeded_sketch.h"
 #include "tessellated_gl.h"
 
 namespace {
@@ -53,38 +55,6 @@ Image renderCpu(const kit::DrawList& list, int threads) {
     return rgba;
 }
 
-// The coverage renderer's tolerances on edges, in 8-bit levels of the most opaque layer:
-// each edge pixel within 64 of the 16-sample reference, 8 on average, and 10 on average of
-// plain 4x multisampling.
-constexpr int kWorstEdgeVs16 = 64;
-constexpr double kMeanEdgeVs16 = 8.0, kMeanEdgeVs4 = 10.0;
-
-// A seeded frame of the sketch: circles crowded into the middle so that discs, cores and
-// lines overlap many times over, some reaching past the window's edges, then stepped so that
-// radii and positions vary.
-kit::DrawList sketchFrame(unsigned seed, int circles) {
-    kit::resetContext();
-    kit::context().windowWidth = kW;
-    kit::context().windowHeight = kH;
-    kit::seedRandom(seed);
-    ofApp app;
-    kit::context().app = &app;
-    app.setup();
-    for (int i = 0; i < circles; ++i) {
-        const int x = 300 + int((ofRandomf() + 1) * 200), y = 200 + int((ofRandomf() + 1) * 180);
-        app.mousePressed(x, y, 0);
-    }
-    app.mousePressed(10, 700, 0);  // over the left and bottom edges
-    app.mousePressed(1015, 5, 0);  // over the right and top edges
-    for (int f = 0; f < 7; ++f) {
-        app.update();
-        kit::beginFrame();
-        app.draw();
-    }
-    kit::context().app = nullptr;
-    return kit::context().frame;
-}
-
 // Draws `list` at 1, 2 and 7 threads, checks they agree, and returns the first.
 Image cpuAtEveryThreadCount(const kit::DrawList& list) {
     const Image one = renderCpu(list, 1);
@@ -99,7 +69,7 @@ Image cpuAtEveryThreadCount(const kit::DrawList& list) {
 
 TEST(CpuRenderer, SketchFramesMatchBothGlRenderers) {
     for (unsigned seed : {1u, 2u, 3u}) {
-        const kit::DrawList list = sketchFrame(seed, 40);
+        const kit::DrawList list = seeded::crowdedFrame(seed, 40, true);
         const Image cpu = cpuAtEveryThreadCount(list);
         const Image coverage = renderGl(list, Technique::Coverage);
         const Image tessellated = renderGl(list, Technique::Tessellated);
@@ -121,9 +91,9 @@ TEST(CpuRenderer, SketchFramesMatchBothGlRenderers) {
             << "seed " << seed << ", first (cpu vs coverage) at " << vsCoverage.firstInteriorDifferences;
         EXPECT_EQ(vsTessellated.interiorDiffering, 0) << "seed " << seed << ", first (cpu vs tessellated) at "
                                                       << vsTessellated.firstInteriorDifferences;
-        EXPECT_LE(vsFine.worstEdge, kWorstEdgeVs16) << "seed " << seed;
-        EXPECT_LT(vsFine.meanEdge, kMeanEdgeVs16) << "seed " << seed;
-        EXPECT_LT(vsCoarse.meanEdge, kMeanEdgeVs4) << "seed " << seed;
+        EXPECT_LE(vsFine.worstEdge, edge_tolerance::kWorstVs16) << "seed " << seed;
+        EXPECT_LT(vsFine.meanEdge, edge_tolerance::kMeanVs16) << "seed " << seed;
+        EXPECT_LT(vsCoarse.meanEdge, edge_tolerance::kMeanVs4) << "seed " << seed;
         // The two renderers evaluate the same coverage, so their edges stay close too.
         EXPECT_LE(vsCoverage.worstEdge, 8) << "seed " << seed;
         EXPECT_LT(vsCoverage.meanEdge, 0.5) << "seed " << seed;
@@ -153,9 +123,9 @@ TEST(CpuRenderer, LowResolutionDiscsMatchTheirPolygons) {
             << sides << " sides, first (cpu vs coverage) at " << vsCoverage.firstInteriorDifferences;
         EXPECT_LE(vsCoverage.worstEdge, 8) << sides << " sides";
         if (sides > 3) {
-            EXPECT_LE(c.worstEdge, kWorstEdgeVs16) << sides << " sides";
+            EXPECT_LE(c.worstEdge, edge_tolerance::kWorstVs16) << sides << " sides";
         }
-        EXPECT_LT(c.meanEdge, kMeanEdgeVs16) << sides << " sides";
+        EXPECT_LT(c.meanEdge, edge_tolerance::kMeanVs16) << sides << " sides";
     }
 }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/context.h"
-#include "ofApp.h"
 #include "desktop/platform.h"
+#include "ofApp.h"
 #include "window_harness.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.

@@ -9,8 +9,8 @@
 
 #include "core/context.h"
 #include "core/events.h"
-#include "ofApp.h"
 #include "desktop/platform.h"
+#include "ofApp.h"
 
 int main(int argc, char** argv) {
     kit::DrawPath path = kit::DrawPath::Auto;

@@ -11,8 +11,8 @@
 #include "core/context.h"
 #include "core/events.h"
 #include "core/font.h"
-#include "ofApp.h"
 #include "gl/render_gl2.h"
+#include "ofApp.h"
 #include "window_harness.h"
 
 namespace render {

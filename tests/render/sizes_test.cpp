@@ -10,9 +10,9 @@
 #include "circle_model.h"
 #include "core/context.h"
 #include "core/events.h"
-#include "ofApp.h"
 #include "desktop/platform.h"
 #include "gl/render_gl2.h"
+#include "ofApp.h"
 #include "window_harness.h"
 
 namespace render {

@@ -10,6 +10,7 @@
 #include "core/events.h"
 #include "desktop/platform.h"
 #include "gl/render_gl2.h"
+#include "seeded_sketch.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
 #define GLFW_EXPOSE_NATIVE_X11
@@ -167,11 +168,9 @@ void stepFrames(ofBaseApp& app, int count) {
 }
 
 void startApp(ofBaseApp& app, uint32_t seed) {
-    kit::resetContext();
-    glfwGetWindowSize(kit::desktop::window(), &kit::context().windowWidth, &kit::context().windowHeight);
-    kit::seedRandom(seed);
-    kit::context().app = &app;
-    app.setup();
+    int width = 0, height = 0;
+    glfwGetWindowSize(kit::desktop::window(), &width, &height);
+    seeded::startSketch(app, seed, width, height);
 }
 
 MyCircle& addStillCircle(ofApp& app, float x, float y) {

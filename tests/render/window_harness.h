@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/renderer_choice.h"
 #include "kit.h"
 #include "ofApp.h"
-#include "core/renderer_choice.h"
 
 namespace render {
 

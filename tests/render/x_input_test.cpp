@@ -11,8 +11,8 @@
 
 #include "core/context.h"
 #include "core/events.h"
-#include "ofApp.h"
 #include "desktop/platform.h"
+#include "ofApp.h"
 #include "window_harness.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.

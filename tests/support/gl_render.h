@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/draw_list.h"
-#include "offscreen.h"
 #include "desktop/platform.h"
 #include "gl/render_gl2.h"
+#include "offscreen.h"
 #include "tessellated_gl.h"
 
 namespace offscreen {

@@ -12,9 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "kit.h"
 #include "desktop/keys.h"
 #include "desktop/signals.h"
+#include "kit.h"
 
 // Symbols only, no Xlib: the key table is pure.
 #include <X11/keysym.h>

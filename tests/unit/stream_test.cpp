@@ -166,9 +166,7 @@ protected:
     }
 
     ::testing::AssertionResult frame() {
-        app.update();
-        kit::beginFrame();
-        app.draw();
+        kit::advanceFrame(app);
         figures.pairs += m.frame(width(), height());
         ++figures.frames;
         ::testing::AssertionResult same = model::sameCircles(app.circles, m);

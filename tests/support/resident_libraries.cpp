@@ -1,4 +1,5 @@
-// Libraries opened at run time stay loaded until the process ends.
+// Libraries opened at run time stay loaded until the process ends: linked into the render
+// tests, and preloaded into the sketch by the leak test.
 //
 // Closing the window closes the X display, and with it Mesa unloads its GL driver. The
 // driver's static data still points at a few blocks it allocated once; unmapped, those
