@@ -35,6 +35,7 @@
 #include "core/events.h"
 #include "core/pacing.h"
 #include "core/raster.h"
+#include "desktop/standard_streams.h"
 #include "kit.h"
 #include "present_x11.h"
 #include "render_gl2.h"
@@ -308,6 +309,7 @@ bool showing(int framebufferWidth, int framebufferHeight) {
 }  // namespace
 
 bool openWindow(int width, int height, bool fullscreen, std::string& whyNot, DrawPath requested) {
+    desktop::openStandardStreams();  // before the X connection can be given fd 2
     glfwSetErrorCallback(onGlfwError);
     if (!glfwInit()) {
         whyNot = lastGlfwError.empty() ? "no display" : lastGlfwError;
