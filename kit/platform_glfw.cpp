@@ -35,6 +35,8 @@
 #include "core/events.h"
 #include "core/pacing.h"
 #include "core/raster.h"
+#include "desktop/cores.h"
+#include "desktop/signal_mask.h"
 #include "desktop/standard_streams.h"
 #include "kit.h"
 #include "present_x11.h"
@@ -338,7 +340,7 @@ bool openWindow(int width, int height, bool fullscreen, std::string& whyNot, Dra
             closeWindow();
             return false;
         }
-        drawing.pool = std::make_unique<BandPool>(coresAvailable());
+        drawing.pool = makeBandPool(desktop::coresAvailable());
     }
     glfwSetInputMode(platform.window, GLFW_LOCK_KEY_MODS, GLFW_TRUE);  // caps lock reaches keyCode
     glfwSetKeyCallback(platform.window, onKey);
@@ -368,6 +370,12 @@ void closeWindow() {
 }
 
 GLFWwindow* window() { return platform.window; }
+
+std::unique_ptr<BandPool> makeBandPool(int threads) {
+    return std::make_unique<BandPool>(threads, [](const std::function<void()>& startThreads) {
+        desktop::withSignalsBlocked(kTerminationSignals, startThreads);
+    });
+}
 
 DrawPath drawPath() { return drawing.path; }
 

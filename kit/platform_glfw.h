@@ -4,12 +4,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "renderer_choice.h"
 
 class ofBaseApp;
 struct GLFWwindow;
+
+namespace kit {
+class BandPool;
+}
 
 namespace kit::glfw {
 
@@ -25,6 +30,10 @@ DrawPath drawPath();
 // On the CPU path, the frame as last drawn (0xAARRGGBB, top row first, `stride` pixels a row);
 // nullptr on the GPU path and before the first frame.
 const uint32_t* cpuFrame(int& width, int& height, int& stride);
+
+// The CPU path's band pool of `threads`: its threads block the termination signals, so those
+// always reach the thread that runs the loop.
+std::unique_ptr<BandPool> makeBandPool(int threads);
 
 // One pass of the loop: update, clear, draw, present, pace, deliver events. beforePresent, if
 // given, runs once the frame is drawn and before it is shown, with the frame's pixels still
