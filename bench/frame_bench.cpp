@@ -44,6 +44,7 @@
 #include "core/coverage_mesh.h"
 #include "core/font.h"
 #include "core/raster.h"
+#include "desktop/cores.h"
 #include "ofApp.h"
 #include "offscreen.h"
 #include "desktop/platform.h"
@@ -174,7 +175,7 @@ void drawFillFloor(const kit::DrawList& list, double pixels) {
 struct CpuTarget {
     GLFWwindow* window = nullptr;
     kit::x11::Presenter presenter;
-    kit::BandPool pool{kit::coresAvailable()};
+    kit::BandPool pool{kit::desktop::coresAvailable()};
     uint32_t* pixels = nullptr;
     int stride = 0;
     double presentMs = 0;  // the last frame's present, to the server's reply

@@ -7,12 +7,8 @@
 #endif
 
 #if KIT_BAND_POOL_THREADS
-#include <pthread.h>
-#include <sched.h>
-
 #include <atomic>
 #include <condition_variable>
-#include <csignal>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -57,20 +53,20 @@ struct BandPool::Workers {
     }
 };
 
-BandPool::BandPool(int threads) : workers_(std::make_unique<Workers>()) {
+BandPool::BandPool(int threads, const AroundStart& aroundStart) : workers_(std::make_unique<Workers>()) {
     if (threads <= 1) return;
-    // Threads inherit the mask of the thread that creates them.
-    sigset_t termination, previous;
-    sigemptyset(&termination);
-    for (int s : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGABRT}) sigaddset(&termination, s);
-    pthread_sigmask(SIG_BLOCK, &termination, &previous);
-    try {
-        for (int k = 1; k < threads; ++k)
-            workers_->threads.emplace_back([w = workers_.get()] { w->serve(); });
-    } catch (const std::system_error&) {
-        // Out of threads: run with those there are.
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    const auto start = [&] {
+        try {
+            for (int k = 1; k < threads; ++k)
+                workers_->threads.emplace_back([w = workers_.get()] { w->serve(); });
+        } catch (const std::system_error&) {
+            // Out of threads: run with those there are.
+        }
+    };
+    if (aroundStart)
+        aroundStart(start);
+    else
+        start();
 }
 
 BandPool::~BandPool() {
@@ -105,28 +101,17 @@ void BandPool::run(int count, void (*work)(void*, int), void* context) {
     w.finished.wait(lock, [&] { return w.pending == 0; });
 }
 
-int coresAvailable() {
-#ifdef __linux__
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-#endif
-    const unsigned n = std::thread::hardware_concurrency();
-    return n > 0 ? static_cast<int>(n) : 1;
-}
-
 #else  // no threads in this build
 
 struct BandPool::Workers {};
 
-BandPool::BandPool(int) {}
+BandPool::BandPool(int, const AroundStart&) {}
 BandPool::~BandPool() = default;
 int BandPool::threads() const { return 1; }
 
 void BandPool::run(int count, void (*work)(void*, int), void* context) {
     for (int band = 0; band < count; ++band) work(context, band);
 }
-
-int coresAvailable() { return 1; }
 
 #endif
 

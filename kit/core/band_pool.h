@@ -3,12 +3,14 @@
 // not yet taken, and run returns once all are done. The threads are made once and sleep
 // between frames; none is made per frame.
 //
-// Threads of the pool block the termination signals (INT, TERM, QUIT, HUP, ABRT), so those
-// always reach the thread that runs the frame loop. With one thread, or where the build has
-// no threads at all (a browser build without pthreads), the pool starts no thread and runs
-// every band on the caller's.
+// How many threads is the caller's to say (the desktop counts the cores it may use), and so
+// is what they inherit: the caller may wrap their start, on its own thread, to set the signal
+// mask they are made with, so that signals meant for the frame loop's thread never land on
+// one of the pool's. With one thread, or where the build has no threads at all (a browser
+// build without pthreads), the pool starts no thread and runs every band on the caller's.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -16,8 +18,12 @@ namespace kit {
 
 class BandPool {
 public:
+    // Runs `startThreads` on the caller's thread; what it sets there (a signal mask), the
+    // pool's threads are started with.
+    using AroundStart = std::function<void(const std::function<void()>& startThreads)>;
+
     // `threads` counts the caller's own thread; fewer than one counts as one.
-    explicit BandPool(int threads);
+    explicit BandPool(int threads, const AroundStart& aroundStart = {});
     ~BandPool();
     BandPool(const BandPool&) = delete;
     BandPool& operator=(const BandPool&) = delete;
@@ -42,9 +48,5 @@ private:
     struct Workers;
     std::unique_ptr<Workers> workers_;
 };
-
-// The cores this process may run on: its CPU affinity (so `taskset` counts), else what the
-// system reports; at least 1.
-int coresAvailable();
 
 }  // namespace kit

@@ -1,5 +1,9 @@
 #include "desktop/signals.h"
 
+#include <pthread.h>
+
+#include "core/band_pool.h"
+
 namespace kit::desktop {
 
 namespace {
@@ -14,14 +18,14 @@ void onSignal(int signo) {
     signalArrived = signo;
 }
 
-}  // namespace
-
 sigset_t terminationSignals() {
     sigset_t set;
     sigemptyset(&set);
     for (int signo : kTerminationSignals) sigaddset(&set, signo);
     return set;
 }
+
+}  // namespace
 
 void installSignalHandlers() {
     struct sigaction action {};
@@ -30,6 +34,17 @@ void installSignalHandlers() {
     action.sa_mask = terminationSignals();
     action.sa_flags = SA_RESETHAND;
     for (int signo : kTerminationSignals) sigaction(signo, &action, nullptr);
+}
+
+std::unique_ptr<BandPool> makeBandPool(int threads) {
+    return std::make_unique<BandPool>(threads, [](const std::function<void()>& startThreads) {
+        // Threads inherit the mask of the thread that creates them.
+        const sigset_t blocked = terminationSignals();
+        sigset_t previous;
+        pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+        startThreads();
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    });
 }
 
 int pendingSignal() { return signalArrived; }

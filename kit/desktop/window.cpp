@@ -5,8 +5,10 @@
 #include <cstdio>
 
 #include "core/context.h"
+#include "desktop/cores.h"
 #include "desktop/gl_probe.h"
 #include "desktop/platform.h"
+#include "desktop/standard_streams.h"
 #include "desktop/state.h"
 #include "gl/render_gl2.h"
 
@@ -70,6 +72,7 @@ bool startGpu(std::string& whyNot) {
 }  // namespace
 
 bool openWindow(int width, int height, bool fullscreen, std::string& whyNot, DrawPath requested) {
+    openStandardStreams();  // before the X connection can be given fd 2
     glfwSetErrorCallback(onGlfwError);
     if (!glfwInit()) {
         whyNot = lastGlfwError.empty() ? "no display" : lastGlfwError;
@@ -98,7 +101,7 @@ bool openWindow(int width, int height, bool fullscreen, std::string& whyNot, Dra
             closeWindow();
             return false;
         }
-        drawing.pool = std::make_unique<BandPool>(coresAvailable());
+        drawing.pool = makeBandPool(coresAvailable());
     }
     listenToInput(platform.window);
     glfwGetWindowSize(platform.window, &context().windowWidth, &context().windowHeight);

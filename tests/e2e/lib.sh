@@ -79,9 +79,16 @@ fail() {
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# The screen's depth, and the default visual's class as Xvfb numbers them (3: PseudoColor at
+# depth 8), for the scenarios that run on other displays than the common one.
+E2E_DEPTH=${E2E_DEPTH:-24}
+E2E_CLASS=${E2E_CLASS:-}
+
 start_xvfb() {
+  local class=()
+  [ -z "$E2E_CLASS" ] || class=(-cc "$E2E_CLASS")
   # -displayfd: Xvfb picks a free display and writes its number once it accepts clients.
-  Xvfb -displayfd 9 -noreset -screen 0 1280x1024x24 -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 9 -noreset -screen 0 "1280x1024x$E2E_DEPTH" "${class[@]}" -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   local end=$(($(now_ms) + DEADLINE * 1000))
   until [ -s "$work/display" ]; do

@@ -83,12 +83,49 @@ int maskShift(unsigned long mask) {
     return s;
 }
 
+// White at alpha 200 over violet at alpha 100 over black, as a true-colour visual of these
+// masks shows it: a shallow one keeps only each channel's high bits.
+constexpr int kCoreDrawn[3] = {211, 200, 222};
+int kCore[3] = {211, 200, 222};
+
+void expectCoreIn(unsigned long red, unsigned long green, unsigned long blue) {
+    const unsigned long masks[3] = {red, green, blue};
+    for (int c = 0; c < 3; ++c) {
+        const unsigned long top = masks[c] >> maskShift(masks[c]);
+        int bits = 0;
+        for (unsigned long m = top; m & 1; m >>= 1) ++bits;
+        kCore[c] = bits >= 8 ? kCoreDrawn[c] : int((unsigned(kCoreDrawn[c]) >> (8 - bits)) * 255 / top);
+    }
+}
+
+// The window whose pixels are the frame's: the sketch's own, or on a display whose default
+// visual maps colours (PseudoColor), the true-colour child it presents into.
+Window framesWindow(Window win, XWindowAttributes& wa) {
+    if (wa.visual->c_class == TrueColor) return win;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = win;
+    if (XQueryTree(dpy, win, &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes ca;
+            if (XGetWindowAttributes(dpy, children[i], &ca) && ca.visual->c_class == TrueColor &&
+                ca.map_state == IsViewable) {
+                found = children[i];
+                wa = ca;
+            }
+        }
+    if (children) XFree(children);
+    return found;
+}
+
 // The window's own pixels. Under a window manager it sits inside a frame, away from the
 // root's origin, and the root's pixels there would include whatever overlaps it.
 bool grab(Window win, Image& img) {
     XWindowAttributes wa;
     windowGone = false;
     if (!XGetWindowAttributes(dpy, win, &wa) || windowGone || wa.map_state != IsViewable) return false;
+    win = framesWindow(win, wa);
+    if (wa.visual->c_class != TrueColor) return false;
     XImage* xi = XGetImage(dpy, win, 0, 0, wa.width, wa.height, AllPlanes, ZPixmap);
     XSync(dpy, False);
     if (!xi || windowGone) {
@@ -99,6 +136,7 @@ bool grab(Window win, Image& img) {
     img.w = xi->width;
     img.h = xi->height;
     img.rgb.resize(size_t(img.w) * img.h * 3);
+    expectCoreIn(xi->red_mask, xi->green_mask, xi->blue_mask);
     const int rs = maskShift(xi->red_mask), gs = maskShift(xi->green_mask), bs = maskShift(xi->blue_mask);
     const unsigned long rm = xi->red_mask >> rs, gm = xi->green_mask >> gs, bm = xi->blue_mask >> bs;
     const bool direct = xi->bits_per_pixel == 32 && xi->byte_order == LSBFirst;
@@ -118,8 +156,6 @@ bool grab(Window win, Image& img) {
 
 // ---- cores -------------------------------------------------------------------------------
 
-// White at alpha 200 over violet at alpha 100 over black.
-constexpr int kCore[3] = {211, 200, 222};
 constexpr int kTolerance = 6;
 constexpr double kCoreRadius = 35;
 constexpr double kPi = 3.14159265358979323846;

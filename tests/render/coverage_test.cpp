@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "core/coverage_mesh.h"
 #include "core/font.h"
 #include "desktop/platform.h"
 #include "edge_tolerances.h"
@@ -110,6 +111,30 @@ TEST(CoverageRenderer, DiscsAreTheirPolygons) {
         } else {
             EXPECT_EQ(nearRim, 255) << "a 100-sided disc is all but round";
         }
+    }
+}
+
+// More vertices than one 16-bit index reaches, so the renderer draws the frame in batches: a
+// grid of small discs, far apart enough that most pixels are background, where a triangle
+// indexed across a batch's edge would show. A disc takes eight vertices and a line four, so
+// lines ahead of the discs move the edge to each place a disc's triangles can put it.
+TEST(CoverageRenderer, FramesPastOneIndexBatchMatchTheReference) {
+    for (int lead : {0, 1, 2, 3}) {
+        kit::DrawList list;
+        for (int k = 0; k < lead; ++k)
+            list.shapes.push_back(
+                {kit::ShapeKind::Line, {255, 255, 255, 255}, 0, 0, 500, 300.5f, 520, 300.5f});
+        for (int y = 0; y < kH / 8; ++y)
+            for (int x = 0; x < kW / 8; ++x)
+                list.shapes.push_back(
+                    {kit::ShapeKind::Disc, {127, 0, 255, 200}, 20, 0, 4.0f + x * 8, 4.0f + y * 8, 2.5f, 0});
+        kit::CoverageMesh mesh;
+        kit::buildCoverageMesh(list, mesh);
+        ASSERT_GT(mesh.vertices.size(), 65536u) << "the frame should need more than one batch";
+        const std::vector<uint8_t> edge = frame_compare::edgeMask(list, kW, kH);
+        const Comparison c = against(render(list, Technique::Coverage, 0), list, edge, 0, 1);
+        EXPECT_GT(c.interior, kW * kH / 2) << "most of the frame should be away from edges";
+        EXPECT_EQ(c.interiorDiffering, 0) << "led by " << lead << ", first at " << c.firstInteriorDifferences;
     }
 }
 

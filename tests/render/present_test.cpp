@@ -5,15 +5,23 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/context.h"
@@ -39,13 +47,56 @@ int differences(const Frame& a, const Frame& b) {
     return n;
 }
 
+// Where a channel's bits are in a pixel of the visual.
+struct Bits {
+    int shift = 0, count = 0;
+};
+Bits bitsOf(unsigned long mask) {
+    Bits b;
+    while (mask && !(mask & 1)) mask >>= 1, ++b.shift;
+    while (mask & 1) mask >>= 1, ++b.count;
+    return b;
+}
+
+// The window's visual (the frames' own, where the presenter put them in a window of another).
+const Visual* shownVisual(Window window) {
+    Display* display = glfwGetX11Display();
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, window, &a)) return nullptr;
+    return a.visual;
+}
+
+// An 8-bit channel as a channel of `bits`: fewer keep its high bits, more repeat them, so that
+// full intensity stays full.
+uint32_t toBits(uint32_t v, int bits) {
+    if (bits <= 8) return v >> (8 - bits);
+    return v << (bits - 8) | v >> (16 - bits);
+}
+
+// An 8-bit channel stored in `bits` and read back as readWindow reads it.
+int throughBits(int v, int bits) {
+    if (bits == 8) return v;
+    const uint32_t top = (1u << bits) - 1;
+    return int(toBits(uint32_t(v), bits) * 255 / top);
+}
+
+// A frame as a display of this visual shows it.
+Frame asShown(Frame f, const Visual& visual) {
+    const int bits[3] = {bitsOf(visual.red_mask).count, bitsOf(visual.green_mask).count,
+                         bitsOf(visual.blue_mask).count};
+    for (size_t i = 0; i < f.rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c) f.rgba[i + c] = uint8_t(throughBits(f.rgba[i + c], bits[c]));
+    return f;
+}
+
 using PresentTest = EachRendererTest;
 
 TEST_P(PresentTest, WindowShowsTheFrameDrawn) {
     struct Size {
         int width, height;
     };
-    for (Size s : {Size{1024, 768}, Size{600, 400}, Size{37, 23}, Size{1024, 768}}) {
+    // Taller only: the image must be made anew when either side changes.
+    for (Size s : {Size{1024, 768}, Size{600, 400}, Size{37, 23}, Size{1024, 768}, Size{1024, 1000}}) {
         ASSERT_TRUE(resizeWindow(s.width, s.height));
         ofApp app;
         startApp(app);
@@ -54,13 +105,71 @@ TEST_P(PresentTest, WindowShowsTheFrameDrawn) {
         const Frame shown = readWindow();
         ASSERT_EQ(shown.width, s.width);
         ASSERT_EQ(shown.height, s.height);
-        EXPECT_EQ(differences(drawn, shown), 0) << s.width << "x" << s.height;
+        const Visual* visual = shownVisual(glfwGetX11Window(kit::desktop::window()));
+        ASSERT_NE(visual, nullptr);
+        EXPECT_EQ(differences(asShown(drawn, *visual), shown), 0) << s.width << "x" << s.height;
         // And what was drawn is the sketch, not a blank that matches a blank window.
         if (s.width > 100) {
             EXPECT_TRUE(pixelNear(shown, s.width / 2, s.height / 2 - 20, kCore))
                 << s.width << "x" << s.height;
         }
         kit::context().app = nullptr;
+    }
+}
+
+class CpuPresentTest : public WindowTest {
+protected:
+    kit::DrawPath path() const override { return kit::DrawPath::Cpu; }
+};
+
+// The blend's colours as the display stores them, in each channel's own bits: a 16-bit
+// display keeps 5, 6 and 5 high bits (the core shows as (214, 203, 222)), a 30-bit one
+// widens 8 bits to 10.
+TEST_F(CpuPresentTest, KnownColoursInTheDisplaysBits) {
+    struct Stored {
+        int r, g, b;
+    };
+    const struct {
+        int depth;
+        Stored core, violet;
+    } cases[] = {
+        {24, {211, 200, 222}, {50, 0, 100}},
+        {16, {26, 50, 27}, {6, 0, 12}},
+        {30, {847, 803, 891}, {200, 0, 401}},
+    };
+    Display* display = glfwGetX11Display();
+    const Window window = glfwGetX11Window(kit::desktop::window());
+    const Visual* visual = shownVisual(window);
+    ASSERT_NE(visual, nullptr);
+    const int depth = DefaultDepth(display, DefaultScreen(display));
+    const auto* c =
+        std::find_if(std::begin(cases), std::end(cases), [&](const auto& k) { return k.depth == depth; });
+    if (c == std::end(cases)) GTEST_SKIP() << "no colours known for depth " << depth;
+    ofApp app;
+    startApp(app);
+    addStillCircle(app, 512, 384);
+    step(app);
+    XSync(display, False);
+    const Bits red = bitsOf(visual->red_mask), green = bitsOf(visual->green_mask),
+               blue = bitsOf(visual->blue_mask);
+    // Where a channel is widened the nearest value either way is as true.
+    const int slack = red.count > 8 ? 1 : 0;
+    const struct {
+        const char* what;
+        int x, y;
+        Stored want;
+    } probes[] = {{"core", 512, 364, c->core}, {"violet ring", 557, 384, c->violet}};
+    for (const auto& p : probes) {
+        XImage* image = XGetImage(display, window, p.x, p.y, 1, 1, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        const unsigned long v = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        const int r = int(v >> red.shift & ((1ul << red.count) - 1)),
+                  g = int(v >> green.shift & ((1ul << green.count) - 1)),
+                  b = int(v >> blue.shift & ((1ul << blue.count) - 1));
+        EXPECT_NEAR(r, p.want.r, slack) << p.what << " at depth " << depth;
+        EXPECT_NEAR(g, p.want.g, slack) << p.what << " at depth " << depth;
+        EXPECT_NEAR(b, p.want.b, slack) << p.what << " at depth " << depth;
     }
 }
 
@@ -138,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Renderers, PresentTest, ::testing::Values(kit::DrawPath
 
 // The presenter alone, in a window of its own with no client API, each way of putting the
 // image, through resizes that make its image anew.
-class PresenterTest : public ::testing::TestWithParam<kit::x11::Presenter::Transport> {
+class PresenterWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(kit::desktop::window(), nullptr) << "GLFW is not started";
@@ -168,6 +277,9 @@ protected:
     kit::x11::Presenter presenter;
 };
 
+class PresenterTest : public PresenterWindow,
+                      public ::testing::WithParamInterface<kit::x11::Presenter::Transport> {};
+
 // A pattern in which every channel of every pixel tells where it is.
 uint32_t pattern(int x, int y, int round) {
     return 0xff000000u | uint32_t((x + round * 31) & 0xff) << 16 | uint32_t((y * 3) & 0xff) << 8 |
@@ -180,8 +292,17 @@ TEST_P(PresenterTest, PutsEveryPixelWhereItBelongs) {
     struct Size {
         int width, height;
     };
+    const Visual* visual = shownVisual(glfwGetX11Window(window));
+    ASSERT_NE(visual, nullptr);
+    const Bits red = bitsOf(visual->red_mask), green = bitsOf(visual->green_mask),
+               blue = bitsOf(visual->blue_mask);
+    auto inVisual = [&](uint32_t p) {
+        return toBits(p >> 16 & 0xff, red.count) << red.shift |
+               toBits(p >> 8 & 0xff, green.count) << green.shift | toBits(p & 0xff, blue.count) << blue.shift;
+    };
     int round = 0;
-    for (Size s : {Size{320, 240}, Size{700, 300}, Size{1, 1}, Size{257, 511}}) {
+    // The last is taller only: the image must be made anew when either side changes.
+    for (Size s : {Size{320, 240}, Size{700, 300}, Size{1, 1}, Size{257, 511}, Size{257, 700}}) {
         ASSERT_TRUE(resize(s.width, s.height));
         int stride = 0;
         uint32_t* pixels = presenter.frame(s.width, s.height, stride);
@@ -202,8 +323,8 @@ TEST_P(PresenterTest, PutsEveryPixelWhereItBelongs) {
         int wrong = 0;
         for (int y = 0; y < s.height; ++y)
             for (int x = 0; x < s.width; ++x) {
-                const uint32_t want = pattern(x, y, round) & 0xffffff;
-                const uint32_t got = XGetPixel(image, x, y) & 0xffffff;
+                const uint32_t want = inVisual(pattern(x, y, round));
+                const uint32_t got = XGetPixel(image, x, y);
                 if (got != want && wrong++ < 3)
                     ADD_FAILURE() << s.width << "x" << s.height << ": (" << x << ", " << y << ") is "
                                   << std::hex << got << ", want " << want;
@@ -223,6 +344,116 @@ INSTANTIATE_TEST_SUITE_P(Transports, PresenterTest,
                              return info.param == kit::x11::Presenter::Transport::Auto ? "SharedMemory"
                                                                                        : "Put";
                          });
+
+// Pixels of the window that are not the pattern of `round`; the first few are reported.
+int wrongPixels(GLFWwindow* window, int width, int height, int round) {
+    const Visual* visual = shownVisual(glfwGetX11Window(window));
+    if (!visual) return -1;
+    const Bits red = bitsOf(visual->red_mask), green = bitsOf(visual->green_mask),
+               blue = bitsOf(visual->blue_mask);
+    XImage* image =
+        XGetImage(glfwGetX11Display(), glfwGetX11Window(window), 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image) return -1;
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = pattern(x, y, round);
+            const uint32_t want = toBits(p >> 16 & 0xff, red.count) << red.shift |
+                                  toBits(p >> 8 & 0xff, green.count) << green.shift |
+                                  toBits(p & 0xff, blue.count) << blue.shift;
+            if (XGetPixel(image, x, y) != want && wrong++ < 3)
+                ADD_FAILURE() << width << "x" << height << ": (" << x << ", " << y << ") is " << std::hex
+                              << XGetPixel(image, x, y) << ", want " << want;
+        }
+    XDestroyImage(image);
+    return wrong;
+}
+
+void drawPattern(uint32_t* pixels, int width, int height, int stride, int round) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels[size_t(y) * stride + x] = pattern(x, y, round);
+}
+
+// Segments above this size are refused, as a kernel's shmmax refuses them.
+size_t segmentLimit = 0;
+int limitedSegment(size_t bytes) {
+    if (bytes > segmentLimit) {
+        errno = EINVAL;
+        return -1;
+    }
+    return shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+}
+
+// One image whose segment cannot be had goes through XPutImage; the next image made is shared
+// again.
+TEST_F(PresenterWindow, AnImageWithoutASegmentLeavesTheNextShared) {
+    std::string whyNot;
+    ASSERT_TRUE(presenter.open(window, whyNot)) << whyNot;
+    segmentLimit = size_t(320) * 240 * 4;
+    presenter.setSegmentAllocator(limitedSegment);
+    struct Step {
+        int width, height;
+        bool shared;
+    };
+    int round = 0;
+    for (Step s : {Step{320, 240, true}, Step{1000, 800, false}, Step{320, 240, true}, Step{1000, 800, false},
+                   Step{200, 100, true}}) {
+        ASSERT_TRUE(resize(s.width, s.height));
+        int stride = 0;
+        uint32_t* pixels = presenter.frame(s.width, s.height, stride);
+        ASSERT_NE(pixels, nullptr);
+        drawPattern(pixels, s.width, s.height, stride, round);
+        presenter.present();
+        EXPECT_EQ(presenter.sharedMemory(), s.shared) << s.width << "x" << s.height;
+        EXPECT_EQ(wrongPixels(window, s.width, s.height, round), 0) << s.width << "x" << s.height;
+        ++round;
+    }
+}
+
+// present returns only once the server has read the image: the caller may draw the next frame
+// into the same memory at once. Another client holds the server while the presenter presents,
+// so a present that did not wait for the server returns first, and the drawing that follows
+// it reaches the window in its place.
+TEST_F(PresenterWindow, PresentReturnsOnceTheServerHasReadTheImage) {
+    std::string whyNot;
+    ASSERT_TRUE(presenter.open(window, whyNot)) << whyNot;
+    const int w = 320, h = 240;
+    int stride = 0;
+    uint32_t* pixels = presenter.frame(w, h, stride);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_TRUE(presenter.sharedMemory());
+    drawPattern(pixels, w, h, stride, 0);
+
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XGrabServer(other);
+    XSync(other, False);
+    std::mutex m;
+    std::condition_variable returned;
+    bool done = false;
+    std::thread presenting([&] {
+        presenter.present();
+        // The next frame, drawn into the memory the last one was handed out in.
+        int nextStride = 0;
+        uint32_t* next = presenter.frame(w, h, nextStride);
+        drawPattern(next, w, h, nextStride, 1);
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+        returned.notify_one();
+    });
+    bool returnedWhileHeld = false;
+    {
+        // Bounded, not a guess: a correct present cannot return before the server is let go.
+        std::unique_lock<std::mutex> lock(m);
+        returnedWhileHeld = returned.wait_for(lock, std::chrono::milliseconds(500), [&] { return done; });
+    }
+    XUngrabServer(other);
+    XSync(other, False);
+    presenting.join();
+    XCloseDisplay(other);
+    EXPECT_FALSE(returnedWhileHeld) << "present returned before the server had the image";
+    EXPECT_EQ(wrongPixels(window, w, h, 0), 0) << "the window shows another frame than the one presented";
+}
 
 // What a child process said and how it ended.
 struct ChildRun {

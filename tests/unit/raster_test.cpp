@@ -21,6 +21,8 @@
 #include "core/context.h"
 #include "core/font.h"
 #include "core/raster.h"
+#include "desktop/cores.h"
+#include "desktop/signals.h"
 #include "sketch_fixture.h"
 
 namespace {
@@ -419,7 +421,8 @@ bool blocksTerminationSignals(const sigset_t& mask) {
 // one, and each reports its own signal mask.
 TEST(BandPool, WorkerThreadsBlockTerminationSignalsAndTheCallerKeepsItsMask) {
     const int threads = 4;
-    kit::BandPool pool(threads);
+    const std::unique_ptr<kit::BandPool> made = kit::desktop::makeBandPool(threads);
+    kit::BandPool& pool = *made;
     sigset_t callerMask;
     pthread_sigmask(SIG_BLOCK, nullptr, &callerMask);
     EXPECT_FALSE(sigismember(&callerMask, SIGINT))
@@ -455,14 +458,14 @@ TEST(BandPool, WorkerThreadsBlockTerminationSignalsAndTheCallerKeepsItsMask) {
 TEST(BandPool, CoresAvailableFollowsTheAffinity) {
     cpu_set_t all;
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    EXPECT_EQ(kit::coresAvailable(), CPU_COUNT(&all));
+    EXPECT_EQ(kit::desktop::coresAvailable(), CPU_COUNT(&all));
     if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one core: nothing narrower to try";
     cpu_set_t two;
     CPU_ZERO(&two);
     for (int c = 0, added = 0; c < CPU_SETSIZE && added < 2; ++c)
         if (CPU_ISSET(c, &all)) CPU_SET(c, &two), ++added;
     ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
-    const int narrowed = kit::coresAvailable();
+    const int narrowed = kit::desktop::coresAvailable();
     sched_setaffinity(0, sizeof all, &all);
     EXPECT_EQ(narrowed, 2);
 }

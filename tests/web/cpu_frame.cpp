@@ -26,6 +26,7 @@
 #include "core/band_pool.h"
 #include "core/draw_list.h"
 #include "core/raster.h"
+#include "desktop/cores.h"
 #include "frame_compare.h"
 
 namespace {
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
     }
 
     std::vector<uint32_t> argb(size_t(width) * height);
-    kit::BandPool pool(kit::coresAvailable());
+    kit::BandPool pool(kit::desktop::coresAvailable());
     kit::rasterize(list, argb.data(), width, height, width, pool);
     std::vector<uint8_t> rgb(argb.size() * 3);
     for (size_t i = 0; i < argb.size(); ++i) {
