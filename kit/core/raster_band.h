@@ -78,13 +78,14 @@ struct BandPath {
     // between those of its first and last pixels (one more each way for rounding at a
     // corner): the greatest p . n over those edges is the same float as the climb's for every
     // pixel. `edge` carries the climb's start from group to group and row to row. Pixels of a
-    // group outside [from, to) are blended at alpha 0, which leaves them as they are.
+    // group outside [from, to) are blended at alpha 0, which leaves them as they are. Most
+    // rows' fringes are a pixel or two: on the widest path they take the narrower lanes.
     static KIT_ROW_INLINE void discFringe(const Item& it, const float* normals, uint32_t* row, int from,
                                           int to, int width, float dy, int& edge) {
         if (from >= to) return;
         if constexpr (W > 1)
-            if (width < W) {
-                BandPath<PlainSpans>::discFringe(it, normals, row, from, to, width, dy, edge);
+            if (width < W || (S::kNarrowRuns && to - from <= S::Narrow::kLanes)) {
+                BandPath<typename S::Narrow>::discFringe(it, normals, row, from, to, width, dy, edge);
                 return;
             }
         // Locals: stores to the row could otherwise alias them, as far as the compiler knows.
@@ -184,8 +185,8 @@ struct BandPath {
     // time, those beyond the reach at coverage 0 and left as they are.
     static KIT_ROW_INLINE void lineRow(const Item& it, uint32_t* row, int i, int to, int width, float py) {
         if constexpr (W > 1)
-            if (width < W) {
-                BandPath<PlainSpans>::lineRow(it, row, i, to, width, py);
+            if (width < W || (S::kNarrowRuns && to - i <= S::Narrow::kLanes)) {
+                BandPath<typename S::Narrow>::lineRow(it, row, i, to, width, py);
                 return;
             }
         const float ux = it.ux, uy = it.uy, nx = -uy, ny = ux;

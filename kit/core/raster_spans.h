@@ -58,8 +58,18 @@ struct Layer {
 
 // ---- plain C++ ------------------------------------------------------------------------
 
-struct PlainSpans {
+// The current rounding, to even, as every path's conversion of a level.
+struct NearbyRound {
+    static uint32_t level(float v) { return uint32_t(nearbyintf(v)); }
+};
+
+// One lane: the plain path, and the tail of every wider one. `Round` converts a level to an
+// integer; SSE2's conversion instruction does what nearbyintf does without a library call.
+template <class Round>
+struct OneLane {
     static constexpr int kLanes = 1;
+    using Narrow = OneLane;
+    static constexpr bool kNarrowRuns = false;
     using F = float;
     using M = bool;
 
@@ -74,7 +84,7 @@ struct PlainSpans {
     static M greater(F a, F b) { return a > b; }
     static M atLeast(F a, F b) { return a >= b; }
     static M less(F a, F b) { return a < b; }
-    static M both(M a, M b) { return a && b; }
+    static M both(M a, M b) { return a && b; }  // a lane in a but not in b
     static F where(M m, F v) { return m ? v : 0.0f; }
 
     static void fill(uint32_t* p, int n, uint32_t value) {
@@ -92,16 +102,25 @@ struct PlainSpans {
     // kLanes pixels, each at its own alpha: `levels` in 8-bit units before rounding, 0 where a
     // pixel is to be left as it is.
     static KIT_ROW_INLINE void blendLevels(uint32_t* p, F level, uint32_t source) {
-        if (level > 0)
-            *p = blendPixel(*p, source, uint32_t(nearbyintf(level)));  // the current rounding: to even
+        if (level > 0) *p = blendPixel(*p, source, Round::level(level));
     }
 };
+
+using PlainSpans = OneLane<NearbyRound>;
 
 // ---- SSE2 -----------------------------------------------------------------------------
 
 #if defined(__SSE2__)
+struct Sse2Round {
+    static uint32_t level(float v) {
+        return uint32_t(_mm_cvtss_si32(_mm_set_ss(v)));
+    }  // the current rounding
+};
+
 struct Sse2Spans {
     static constexpr int kLanes = 4;
+    using Narrow = OneLane<Sse2Round>;  // for images narrower than a register
+    static constexpr bool kNarrowRuns = false;
     using F = __m128;
     using M = __m128;
 
@@ -202,6 +221,8 @@ struct Sse2Spans {
 #if defined(__AVX2__)
 struct Avx2Spans {
     static constexpr int kLanes = 8;
+    using Narrow = Sse2Spans;  // and for runs of up to four pixels
+    static constexpr bool kNarrowRuns = true;
     using F = __m256;
     using M = __m256;
 
