@@ -1,5 +1,6 @@
 # make run    build and open the sketch
-# make test   build and run every test tier (unit, render, end to end, sanitizers)
+# make test   build and run every test tier (unit, render, end to end, sanitizers), and core's
+#             unit tests cross-built for aarch64 under qemu-user
 # make bench  frame cost of the renderers, side by side
 # make web    build the sketch as a web page and serve it on 127.0.0.1 (WEB_PORT, 0 for any free one)
 #
@@ -7,6 +8,7 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+ARM_BUILD  ?= build-aarch64
 WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8000
 JOBS       ?= $(shell nproc)
@@ -15,7 +17,7 @@ BUILD_PACKAGES = cmake g++ make gzip console-setup-linux libglfw3-dev libgl-dev 
                  libx11-dev libxext-dev libxrandr-dev
 TEST_PACKAGES  = $(BUILD_PACKAGES) googletest libgtest-dev xvfb xauth xdotool imagemagick \
                  x11-utils x11-apps libxtst-dev procps openbox x11-xserver-utils \
-                 x11-xkb-utils libxdamage-dev
+                 x11-xkb-utils libxdamage-dev g++-aarch64-linux-gnu qemu-user
 BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth xdotool libxdamage-dev util-linux
 # The web page: Emscripten (its JavaScript tools need acorn), and headless Chromium driven
 # from Python for the web tier and its benchmark.
@@ -42,7 +44,11 @@ test:
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSKETCH_SANITIZE=ON -DSKETCH_TESTS=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@$(MAKE) --no-print-directory web-build
+	@cmake -S . -B $(ARM_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DSKETCH_CORE_ONLY=ON \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_HOST_RASTER_DIGESTS=$(abspath $(BUILD))/tests/unit/raster_digests >/dev/null
+	@cmake --build $(ARM_BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ARM_BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|render|leak'
 
 # First on two cores, as a small machine has them: the X server and the benchmark both held
@@ -65,4 +71,4 @@ web: web-build
 	kit/web/serve.py $(WEB_BUILD)/page $(WEB_PORT)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(ARM_BUILD)

@@ -7,17 +7,15 @@
 // wide, a glyph its bitmap on whole pixels. Each scanline of a disc is a fully covered span,
 // blended with one alpha, and a fringe on either side whose coverage is the GL program's:
 // half a pixel plus the pixel centre's distance inside the edge, clamped to [0, 1]. Blending
-// rounds as llvmpipe's 8-bit blend does:
-//     out = mul(source, alpha) + mul(destination, 255 - alpha)
-//     mul(x, y) = (x y + (x y >> 8) + 128) >> 8
-// per channel, alpha channel included, and a partly covered pixel's alpha is the colour's
-// alpha times its coverage, rounded to the nearest level (halves to even).
+// rounds as llvmpipe's 8-bit blend does (raster_spans.h).
 //
-// SSE2 where the compiler targets it (KIT_RASTER_SCALAR turns it off), plain C++ elsewhere;
-// both give the same pixels. Rows are drawn in bands of kBandRows, each band by one thread,
-// every shape that touches it in list order; the result does not depend on how many threads
-// there are. Shapes with a non-finite coordinate, lines whose length overflows a float and
-// discs of fewer than three sides draw nothing.
+// Stages (raster.cpp): prepare each shape once, pair each core with the disc under it, bin
+// the shapes into bands of kBandRows rows, then draw the bands, each by one thread, every
+// shape that touches it in list order (raster_band.h); the result does not depend on how many
+// threads there are. The span kernels come in plain C++, SSE2 and AVX2 (raster_spans.h), the
+// widest the CPU has chosen at run time; all give the same pixels. Shapes with a non-finite
+// coordinate, lines whose length overflows a float and discs of fewer than three sides draw
+// nothing.
 #pragma once
 
 #include <cstddef>
@@ -42,5 +40,20 @@ void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, in
 
 // Bytes that rasterize keeps between frames for the calling thread.
 size_t rasterStorageBytes();
+
+// The instruction sets the span kernels come in, narrowest first.
+enum class RasterIsa { Plain, Sse2, Avx2 };
+
+// Whether this build and CPU can draw with `isa`.
+bool rasterIsaAvailable(RasterIsa isa);
+
+// What rasterize draws with: the widest available, or KIT_RASTER_ISA (plain, sse2 or avx2)
+// from the environment when set, read once; a set that is not available gives the widest
+// below it. setRasterIsa overrides both, for every thread's next frame, and refuses (false)
+// a set that is not available. Not to be called while a frame is drawn.
+RasterIsa rasterIsa();
+bool setRasterIsa(RasterIsa isa);
+
+const char* rasterIsaName(RasterIsa isa);  // "plain", "sse2", "avx2"
 
 }  // namespace kit

@@ -1,0 +1,52 @@
+// A frame as the rasterizer's stages hand it on: shapes prepared once (raster.cpp), binned
+// into bands, and drawn band by band by one of the instruction-set paths (raster_band.h).
+// Plain data only: the band files are compiled with different instruction sets, and nothing
+// they share may carry code of its own.
+#pragma once
+
+#include <stdint.h>
+
+#include "core/draw_list.h"
+#include "core/raster.h"
+
+namespace kit {
+namespace raster {
+
+struct Item {
+    ShapeKind kind;
+    int top, bottom;  // rows touched, [top, bottom), within the image
+    uint32_t source, solid, alpha;
+    float alpha01;
+    // Disc: centre (x, y), apothem, inner2 (squared radius within which every pixel
+    // is fully covered, or -1), outer2 (squared radius from which none is), `sides` edges
+    // whose unit normals start at normals[normals].
+    // Line: start (x, y), unit direction (ux, uy), length.
+    // Glyph: left and top of the snapped cell in x, y; `glyph` its index in the font.
+    float x, y;
+    float apothem, inner2, outer2;
+    float ux, uy, length;
+    int sides, normals, glyph;
+    // A disc whose next item is a core at the same centre, wholly within this disc's fully
+    // covered part, is drawn with it row by row; the core then draws nothing of its own.
+    bool coreFollows, drawnWithDisc;
+};
+
+// Everything one band needs: the image, the prepared shapes, and for band b the indices of
+// the items that touch it, in list order, bandItems[bandStart[b] .. bandStart[b + 1]).
+struct Bands {
+    uint32_t* pixels;
+    int width, height, stride;
+    uint32_t background;
+    const Item* items;
+    const float* normals;  // (nx, ny) pairs
+    const uint32_t *bandStart, *bandItems;
+};
+
+// One path's band drawer: clears band `band` to the background and draws its shapes.
+using DrawBand = void (*)(const Bands&, int band);
+
+// Each null where the build has no such path.
+extern const DrawBand kDrawBandPlain, kDrawBandSse2, kDrawBandAvx2;
+
+}  // namespace raster
+}  // namespace kit

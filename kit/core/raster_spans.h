@@ -1,0 +1,315 @@
+// The rasterizer's span kernels, one struct per instruction set, side by side: PlainSpans (any
+// CPU), Sse2Spans, Avx2Spans. Each fills and blends runs of pixels and evaluates coverage in
+// `kLanes` float lanes; the row code in raster_band.h is written once over these, so every
+// path computes each pixel's coverage with the same float operations in the same order and
+// all give the same pixels. A new instruction set is a struct here and a file like
+// raster_band_avx2.cpp.
+//
+// Blending rounds as llvmpipe's 8-bit blend does:
+//     out = mul(source, alpha) + mul(destination, 255 - alpha)
+//     mul(x, y) = (x y + (x y >> 8) + 128) >> 8
+// per channel, alpha included; a partly covered pixel's alpha is its 8-bit level rounded to
+// the nearest, halves to even, as the GL program's normalised output is.
+//
+// Everything here has internal linkage: the file is compiled once per instruction set, with
+// that set's compiler flags, and no copy may leak into another's.
+#pragma once
+
+#include <math.h>
+#include <stdint.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+namespace kit {
+namespace {
+
+// The per-row helpers run a few hundred thousand times a frame on a pixel or two each: a call
+// apiece would cost as much as their work.
+#if defined(__GNUC__)
+#define KIT_ROW_INLINE __attribute__((always_inline)) inline
+#else
+#define KIT_ROW_INLINE inline
+#endif
+
+// Each 8-bit channel of p times k / 255, rounded as llvmpipe's blend rounds: two channels
+// at a time in 16-bit lanes, which never carry into each other (x y + (x y >> 8) + 128 is
+// at most 65407).
+KIT_ROW_INLINE uint32_t mulChannels(uint32_t p, uint32_t k) {
+    uint32_t rb = (p & 0x00FF00FFu) * k, ag = ((p >> 8) & 0x00FF00FFu) * k;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// The two products never sum past 255 in any channel, so plain addition is exact.
+KIT_ROW_INLINE uint32_t blendPixel(uint32_t destination, uint32_t source, uint32_t alpha) {
+    return mulChannels(source, alpha) + mulChannels(destination, 255 - alpha);
+}
+
+// What one shape adds where it covers a pixel fully: mulChannels(source, alpha) and alpha.
+struct Layer {
+    uint32_t solid, alpha;
+};
+
+// ---- plain C++ ------------------------------------------------------------------------
+
+// The current rounding, to even, as every path's conversion of a level.
+struct NearbyRound {
+    static uint32_t level(float v) { return uint32_t(nearbyintf(v)); }
+};
+
+// One lane: the plain path, and the tail of every wider one. `Round` converts a level to an
+// integer; SSE2's conversion instruction does what nearbyintf does without a library call.
+template <class Round>
+struct OneLane {
+    static constexpr int kLanes = 1;
+    using Narrow = OneLane;
+    static constexpr bool kNarrowRuns = false;
+    using F = float;
+    using M = bool;
+
+    static F splat(float v) { return v; }
+    static F lanesFrom(int first) { return float(first); }  // first, first + 1, ... as floats
+    static F add(F a, F b) { return a + b; }
+    static F sub(F a, F b) { return a - b; }
+    static F mul(F a, F b) { return a * b; }
+    static F min(F a, F b) { return a < b ? a : b; }  // as minps and maxps, for every path alike
+    static F max(F a, F b) { return a > b ? a : b; }
+    static F abs(F a) { return fabsf(a); }
+    static M greater(F a, F b) { return a > b; }
+    static M atLeast(F a, F b) { return a >= b; }
+    static M less(F a, F b) { return a < b; }
+    static M both(M a, M b) { return a && b; }  // a lane in a but not in b
+    static F where(M m, F v) { return m ? v : 0.0f; }
+
+    static void fill(uint32_t* p, int n, uint32_t value) {
+        for (int i = 0; i < n; ++i) p[i] = value;
+    }
+
+    // Runs under one layer or more, blended in turn: a core drawn over the disc under it
+    // takes one pass over their shared pixels.
+    template <int Layers>
+    static KIT_ROW_INLINE void blendSolid(uint32_t* p, int n, const Layer (&layers)[Layers]) {
+        for (int i = 0; i < n; ++i)
+            for (const Layer& l : layers) p[i] = l.solid + mulChannels(p[i], 255 - l.alpha);
+    }
+
+    // kLanes pixels, each at its own alpha: `levels` in 8-bit units before rounding, 0 where a
+    // pixel is to be left as it is.
+    static KIT_ROW_INLINE void blendLevels(uint32_t* p, F level, uint32_t source) {
+        if (level > 0) *p = blendPixel(*p, source, Round::level(level));
+    }
+};
+
+using PlainSpans = OneLane<NearbyRound>;
+
+// ---- SSE2 -----------------------------------------------------------------------------
+
+#if defined(__SSE2__)
+struct Sse2Round {
+    static uint32_t level(float v) {
+        return uint32_t(_mm_cvtss_si32(_mm_set_ss(v)));
+    }  // the current rounding
+};
+
+struct Sse2Spans {
+    static constexpr int kLanes = 4;
+    using Narrow = OneLane<Sse2Round>;  // for images narrower than a register
+    static constexpr bool kNarrowRuns = false;
+    using F = __m128;
+    using M = __m128;
+
+    static F splat(float v) { return _mm_set1_ps(v); }
+    static F lanesFrom(int first) {
+        return _mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(first)), _mm_set_ps(3, 2, 1, 0));
+    }
+    static F add(F a, F b) { return _mm_add_ps(a, b); }
+    static F sub(F a, F b) { return _mm_sub_ps(a, b); }
+    static F mul(F a, F b) { return _mm_mul_ps(a, b); }
+    static F min(F a, F b) { return _mm_min_ps(a, b); }
+    static F max(F a, F b) { return _mm_max_ps(a, b); }
+    static F abs(F a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a); }
+    static M greater(F a, F b) { return _mm_cmpgt_ps(a, b); }
+    static M atLeast(F a, F b) { return _mm_cmpge_ps(a, b); }
+    static M less(F a, F b) { return _mm_cmplt_ps(a, b); }
+    static M both(M a, M b) { return _mm_and_ps(a, b); }
+    static F where(M m, F v) { return _mm_and_ps(m, v); }
+
+    // The background, four pixels a store: the loop fill_n makes of it at -O2 stores one at a
+    // time, and an idle frame is nearly all clear.
+    static void fill(uint32_t* p, int n, uint32_t value) {
+        int i = 0;
+        const __m128i v = _mm_set1_epi32(int(value));
+        for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        for (; i < n; ++i) p[i] = value;
+    }
+
+    template <int Layers>
+    static KIT_ROW_INLINE void blendSolid(uint32_t* p, int n, const Layer (&layers)[Layers]) {
+        // The layer's solid channel rides above the rounding half, 256 solid + 128, and comes
+        // out of the shift as an addition would: no lane passes 65408, as solid <= alpha.
+        const __m128i zero = _mm_setzero_si128();
+        __m128i keep[Layers], bias[Layers];
+        for (int l = 0; l < Layers; ++l) {
+            keep[l] = _mm_set1_epi16(short(255 - layers[l].alpha));
+            const __m128i solid = _mm_unpacklo_epi8(_mm_set1_epi32(int(layers[l].solid)), zero);
+            bias[l] = _mm_add_epi16(_mm_slli_epi16(solid, 8), _mm_set1_epi16(128));
+        }
+        auto blend = [&](__m128i v) {  // two pixels in 16-bit lanes
+            for (int l = 0; l < Layers; ++l) {
+                v = _mm_mullo_epi16(v, keep[l]);
+                v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, bias[l]), _mm_srli_epi16(v, 8)), 8);
+            }
+            return v;
+        };
+        auto four = [&](__m128i a) {
+            return _mm_packus_epi16(blend(_mm_unpacklo_epi8(a, zero)), blend(_mm_unpackhi_epi8(a, zero)));
+        };
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            __m128i* q = reinterpret_cast<__m128i*>(p + i);
+            const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1);
+            _mm_storeu_si128(q, four(a));
+            _mm_storeu_si128(q + 1, four(b));
+        }
+        // The last few too: spans are short (a disc under a core leaves three a row), and
+        // pixel by pixel their ends would cost as much as their middles.
+        if (i + 4 <= n) {
+            __m128i* q = reinterpret_cast<__m128i*>(p + i);
+            _mm_storeu_si128(q, four(_mm_loadu_si128(q)));
+            i += 4;
+        }
+        if (i + 2 <= n) {
+            __m128i* q = reinterpret_cast<__m128i*>(p + i);
+            const __m128i v = blend(_mm_unpacklo_epi8(_mm_loadl_epi64(q), zero));
+            _mm_storel_epi64(q, _mm_packus_epi16(v, v));
+            i += 2;
+        }
+        if (i < n) {
+            const __m128i v = blend(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[i])), zero));
+            p[i] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+        }
+    }
+
+    static KIT_ROW_INLINE void blendLevels(uint32_t* p, F levels, uint32_t source) {
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+        const __m128i a = _mm_cvtps_epi32(levels);  // the current rounding: to even
+        const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(a, a), _mm_packs_epi32(a, a));
+        const __m128i alo = _mm_unpacklo_epi32(pairs, pairs), ahi = _mm_unpackhi_epi32(pairs, pairs);
+        const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(int(source)), zero);
+        auto scale = [&](__m128i v, __m128i k) {
+            v = _mm_mullo_epi16(v, k);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), half), 8);
+        };
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lo =
+            _mm_add_epi16(scale(src, alo), scale(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alo)));
+        const __m128i hi =
+            _mm_add_epi16(scale(src, ahi), scale(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, ahi)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+    }
+};
+#endif
+
+// ---- AVX2 -----------------------------------------------------------------------------
+
+#if defined(__AVX2__)
+struct Avx2Spans {
+    static constexpr int kLanes = 8;
+    using Narrow = Sse2Spans;  // and for runs of up to four pixels
+    static constexpr bool kNarrowRuns = true;
+    using F = __m256;
+    using M = __m256;
+
+    static F splat(float v) { return _mm256_set1_ps(v); }
+    static F lanesFrom(int first) {
+        return _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_set1_epi32(first)),
+                             _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0));
+    }
+    static F add(F a, F b) { return _mm256_add_ps(a, b); }
+    static F sub(F a, F b) { return _mm256_sub_ps(a, b); }
+    static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
+    static F min(F a, F b) { return _mm256_min_ps(a, b); }
+    static F max(F a, F b) { return _mm256_max_ps(a, b); }
+    static F abs(F a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
+    static M greater(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+    static M atLeast(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+    static M less(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+    static M both(M a, M b) { return _mm256_and_ps(a, b); }
+    static F where(M m, F v) { return _mm256_and_ps(m, v); }
+
+    static void fill(uint32_t* p, int n, uint32_t value) {
+        int i = 0;
+        const __m256i v = _mm256_set1_epi32(int(value));
+        for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), v);
+        Sse2Spans::fill(p + i, n - i, value);
+    }
+
+    template <int Layers>
+    static KIT_ROW_INLINE void blendSolid(uint32_t* p, int n, const Layer (&layers)[Layers]) {
+        // As Sse2Spans::blendSolid, eight pixels a register; unpacking and packing both work
+        // within 128-bit halves, so the pixels come back in their order.
+        const __m256i zero = _mm256_setzero_si256();
+        __m256i keep[Layers], bias[Layers];
+        for (int l = 0; l < Layers; ++l) {
+            keep[l] = _mm256_set1_epi16(short(255 - layers[l].alpha));
+            const __m256i solid = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(layers[l].solid)), zero);
+            bias[l] = _mm256_add_epi16(_mm256_slli_epi16(solid, 8), _mm256_set1_epi16(128));
+        }
+        auto blend = [&](__m256i v) {
+            for (int l = 0; l < Layers; ++l) {
+                v = _mm256_mullo_epi16(v, keep[l]);
+                v = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(v, bias[l]), _mm256_srli_epi16(v, 8)),
+                                      8);
+            }
+            return v;
+        };
+        auto eight = [&](__m256i a) {
+            return _mm256_packus_epi16(blend(_mm256_unpacklo_epi8(a, zero)),
+                                       blend(_mm256_unpackhi_epi8(a, zero)));
+        };
+        int i = 0;
+        for (; i + 16 <= n; i += 16) {
+            __m256i* q = reinterpret_cast<__m256i*>(p + i);
+            const __m256i a = _mm256_loadu_si256(q), b = _mm256_loadu_si256(q + 1);
+            _mm256_storeu_si256(q, eight(a));
+            _mm256_storeu_si256(q + 1, eight(b));
+        }
+        if (i + 8 <= n) {
+            __m256i* q = reinterpret_cast<__m256i*>(p + i);
+            _mm256_storeu_si256(q, eight(_mm256_loadu_si256(q)));
+            i += 8;
+        }
+        Sse2Spans::blendSolid(p + i, n - i, layers);
+    }
+
+    static KIT_ROW_INLINE void blendLevels(uint32_t* p, F levels, uint32_t source) {
+        const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255),
+                      half = _mm256_set1_epi16(128);
+        const __m256i a = _mm256_cvtps_epi32(levels);  // the current rounding: to even
+        // Each pixel's alpha in all four of its 16-bit channels, laid out as unpacking lays the
+        // pixels: within each half, pixels 0 and 1 low, 2 and 3 high.
+        const __m256i twice = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        const __m256i alo = _mm256_unpacklo_epi32(twice, twice), ahi = _mm256_unpackhi_epi32(twice, twice);
+        const __m256i src = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(source)), zero);
+        auto scale = [&](__m256i v, __m256i k) {
+            v = _mm256_mullo_epi16(v, k);
+            return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), half), 8);
+        };
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i lo = _mm256_add_epi16(
+            scale(src, alo), scale(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, alo)));
+        const __m256i hi = _mm256_add_epi16(
+            scale(src, ahi), scale(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, ahi)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_packus_epi16(lo, hi));
+    }
+};
+#endif
+
+}  // namespace
+}  // namespace kit
