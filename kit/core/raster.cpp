@@ -139,6 +139,7 @@ struct Item {
 struct Target {
     uint32_t* pixels;
     int width, height, stride;
+    float lineReach, lineCover;  // a line's half width plus half a pixel; its widest coverage
     uint32_t* row(int y) const { return pixels + size_t(y) * stride; }
 };
 
@@ -206,7 +207,7 @@ bool prepareLine(const Shape& s, const Target& t, Item& it) {
     // The strip's reach: half a pixel beyond each end, a unit either side.
     double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
     for (double along : {-0.5, double(length) + 0.5})
-        for (double across : {-1.0, 1.0}) {
+        for (double across : {-double(t.lineReach), double(t.lineReach)}) {
             const double x = s.x0 + it.ux * along - it.uy * across, y = s.y0 + it.uy * along + it.ux * across;
             x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
         }
@@ -411,6 +412,7 @@ void drawDisc(const Item& it, const Item* core, const Storage& st, const Target&
 void drawLine(const Item& it, const Target& t, int y0, int y1) {
     // Locals: stores to the rows could otherwise alias them, as far as the compiler knows.
     const float ux = it.ux, uy = it.uy, nx = -uy, ny = ux, len = it.length, x0 = it.x, alpha01 = it.alpha01;
+    const float reach = t.lineReach, cover = t.lineCover;
     const uint32_t source = it.source;
     const int width = t.width;
     const float invUx = ux != 0 ? 1 / ux : 0, invNx = nx != 0 ? 1 / nx : 0;
@@ -428,7 +430,7 @@ void drawLine(const Item& it, const Target& t, int y0, int y1) {
             lo = std::max(lo, u), hi = std::min(hi, v);
         };
         slab(ux, invUx, py * uy, -0.5f, len + 0.5f);
-        slab(nx, invNx, py * ny, -1, 1);
+        slab(nx, invNx, py * ny, -reach, reach);
         if (!(lo < hi)) continue;
         int i = pixelFrom(x0 + lo, width);
         const int to = pixelUntil(x0 + hi, width);
@@ -447,7 +449,8 @@ void drawLine(const Item& it, const Target& t, int y0, int y1) {
                                                    _mm_max_ps(_mm_sub_ps(along, halfPixel), zero));
                 const __m128 a = _mm_min_ps(_mm_max_ps(inLength, zero), one);
                 const __m128 b =
-                    _mm_min_ps(_mm_max_ps(_mm_sub_ps(one, _mm_andnot_ps(sign, across)), zero), one);
+                    _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_set1_ps(reach), _mm_andnot_ps(sign, across)), zero),
+                               _mm_set1_ps(cover));
                 __m128 level =
                     _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(alpha01), _mm_mul_ps(a, b)), _mm_set1_ps(255.0f));
                 if (at != i) {  // the last group, moved back inside the row: skip what is drawn
@@ -466,7 +469,7 @@ void drawLine(const Item& it, const Target& t, int y0, int y1) {
             const float along = px * ux + py * uy, across = px * nx + py * ny;
             const float a =
                 std::clamp(std::min(along + 0.5f, len) - std::max(along - 0.5f, 0.0f), 0.0f, 1.0f);
-            const float coverage = a * std::clamp(1.0f - std::fabs(across), 0.0f, 1.0f);
+            const float coverage = a * std::clamp(reach - std::fabs(across), 0.0f, cover);
             if (coverage <= 0) continue;
             row[i] = blend(row[i], source, partialAlpha(alpha01, coverage));
         }
@@ -525,9 +528,10 @@ size_t bytesOf(const std::vector<T>& v) {
 
 }  // namespace
 
-void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, int stride, BandPool& pool) {
+void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, int stride, BandPool& pool,
+               float lineWidth) {
     if (width <= 0 || height <= 0 || !pixels) return;
-    const Target t{pixels, width, height, stride};
+    const Target t{pixels, width, height, stride, 0.5f * lineWidth + 0.5f, std::min(lineWidth, 1.0f)};
     Storage& st = storage();
     st.items.clear();
     st.normals.clear();
