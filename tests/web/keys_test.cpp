@@ -3,8 +3,8 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include "desktop/keys.h"
 #include "kit.h"
+#include "desktop/keys.h"
 #include "web/keys_web.h"
 
 namespace {
