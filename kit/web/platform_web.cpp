@@ -165,16 +165,39 @@ bool browserWouldAct(int code) {
     }
 }
 
-EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
-    if (!platform.app) return EM_FALSE;
-    const int code = keyCode(e->key, static_cast<int>(e->location));
-    if (code < 0) return EM_FALSE;
-    if (type == EMSCRIPTEN_EVENT_KEYUP)
-        events::keyReleased(code);
-    else  // repeats are presses
-        events::keyPressed(code);
-    return browserWouldAct(code) && !e->ctrlKey && !e->altKey && !e->metaKey;
-}
+// Keys reach the page's window wherever the focus is. The key's name goes through a buffer of
+// the module's (kit_web_key_name), then kit_web_key says whether the browser's default is kept
+// from acting. Listeners of our own, like the frames': Emscripten's would cost the page more
+// script than all of them.
+EM_JS(void, listenToKeys, (), {
+    function send(e) {
+        stringToUTF8(e.key, Module._kit_web_key_name(), 64);
+        if (Module._kit_web_key(e.type == 'keyup' ? 1 : 0, e.location, e.ctrlKey || e.altKey || e.metaKey))
+            e.preventDefault();
+    }
+    window.addEventListener('keydown', send, true);
+    window.addEventListener('keyup', send, true);
+});
+
+EM_JS(void, setCanvasSize, (const char* selector, int width, int height), {
+    var c = document.querySelector(UTF8ToString(selector));
+    c.width = width;
+    c.height = height;
+});
+
+EM_JS(void, setCssSize, (const char* selector, int width, int height), {
+    var c = document.querySelector(UTF8ToString(selector));
+    c.style.width = width + 'px';
+    c.style.height = height + 'px';
+});
+
+// One frame for each of the browser's animation frames, until kit_web_frame says stop.
+EM_JS(void, startFrames, (), {
+    function f() {
+        if (Module._kit_web_frame()) requestAnimationFrame(f);
+    }
+    requestAnimationFrame(f);
+});
 
 // The framebuffer in device pixels for the canvas's CSS size, at the current density.
 void followPixelRatio() {
@@ -183,13 +206,12 @@ void followPixelRatio() {
     const int w = static_cast<int>(std::lround(c.windowWidth * ratio)),
               h = static_cast<int>(std::lround(c.windowHeight * ratio));
     if (w == platform.framebufferWidth && h == platform.framebufferHeight) return;
-    emscripten_set_canvas_element_size(kCanvas, w, h);
+    setCanvasSize(kCanvas, w, h);
     platform.framebufferWidth = w;
     platform.framebufferHeight = h;
 }
 
 void stop() {
-    emscripten_cancel_main_loop();
     context().app = nullptr;
     platform.app.reset();
     if (platform.path == DrawPath::Gpu)
@@ -247,8 +269,8 @@ void run(ofBaseApp* app) {
     platform.app.reset(app);
     context().app = app;
     app->setup();
-    // Never returns: the browser calls frame() once per animation frame from here on.
-    emscripten_set_main_loop(frame, 0, EM_TRUE);
+    // The browser calls frame() once per animation frame from here on.
+    startFrames();
 }
 
 }  // namespace
@@ -257,7 +279,7 @@ bool open(int width, int height, std::string& whyNot) {
     Context& c = context();
     c.windowWidth = width;
     c.windowHeight = height;
-    emscripten_set_element_css_size(kCanvas, width, height);
+    setCssSize(kCanvas, width, height);
     followPixelRatio();
     const WebPathChoice choice = choosePath();
     if (!choice.note.empty()) say(choice.note.c_str(), 1);
@@ -272,8 +294,7 @@ bool open(int width, int height, std::string& whyNot) {
         say(choice.says.c_str(), 0);
         platform.path = DrawPath::Gpu;
     }
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
+    listenToKeys();
     listenToMouse(kCanvas);
     return true;
 }
@@ -281,6 +302,35 @@ bool open(int width, int height, std::string& whyNot) {
 bool isOpen() { return platform.path != DrawPath::Auto; }
 
 }  // namespace kit::web
+
+extern "C" {
+
+// False once the sketch has stopped: no more animation frames are asked for.
+EMSCRIPTEN_KEEPALIVE int kit_web_frame() {
+    if (!kit::web::platform.app) return 0;
+    kit::web::frame();
+    return kit::web::platform.app ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE char* kit_web_key_name() {
+    static char name[64];
+    return name;
+}
+
+// kind 0 down (repeats too), 1 up; true where the browser's default is to be prevented.
+EMSCRIPTEN_KEEPALIVE int kit_web_key(int kind, int location, int withModifier) {
+    using namespace kit;
+    if (!web::platform.app) return 0;
+    const int code = web::keyCode(kit_web_key_name(), location);
+    if (code < 0) return 0;
+    if (kind == 1)
+        events::keyReleased(code);
+    else  // repeats are presses
+        events::keyPressed(code);
+    return web::browserWouldAct(code) && !withModifier;
+}
+
+}  // extern "C"
 
 extern "C" EMSCRIPTEN_KEEPALIVE void kit_web_mouse(int kind, double cx, double cy, int domButton) {
     using namespace kit;
