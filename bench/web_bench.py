@@ -90,8 +90,8 @@ def add_circles(page, count):
     page.hold(-1)
 
 
-def run_page(spec, count, cores, seconds):
-    name, folder, query, isolated = spec
+def run_page(entry, count, cores, seconds):
+    name, folder, query, isolated = entry
     prefix = ("taskset", "-c", cores) if cores else ()
     canvas = query is None
     page = browser.Page(folder, prefix=prefix, isolated=isolated, query=f"n={count}" if canvas else query)
@@ -111,11 +111,11 @@ def run_page(spec, count, cores, seconds):
 
 
 def side_by_side(cores, rounds, seconds, counts=(100, 1000)):
-    results = {(spec[0], n): [] for spec in PAGES for n in counts}
+    results = {(entry[0], n): [] for entry in PAGES for n in counts}
     for n in counts:
         for _ in range(rounds):
-            for spec in PAGES:
-                results[(spec[0], n)].append(run_page(spec, n, cores, seconds))
+            for entry in PAGES:
+                results[(entry[0], n)].append(run_page(entry, n, cores, seconds))
     return results
 
 
