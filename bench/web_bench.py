@@ -1,13 +1,20 @@
 #!/usr/bin/python3
-"""The web page's costs, measured in headless Chromium (WebGL on SwiftShader), printed:
+"""The web page's costs, measured in headless Chromium (no GPU: its WebGL is SwiftShader, so
+the page draws with the CPU rasterizer), printed:
 
-  frames per second with 100 and 1000 circles, Chromium pinned to two cores;
-  page load to first frame (navigation start to the end of the first frame's work);
-  the size of the .wasm and .js the page loads;
+  side by side in one run, alternating, Chromium pinned to two cores (taskset): the sketch's
+  page on the CPU path with its threaded module (cross-origin isolated) and with its single-
+  threaded one, the page on WebGL (renderer=gpu, SwiftShader), and a plain canvas 2D page of
+  our own drawing the same frame with ctx.arc (bench/canvas-page/); for each, frames per
+  second from requestAnimationFrame timestamps and the CPU of Chromium's whole process tree
+  over the same seconds, with 100 and 1000 circles;
+  page load to first frame (navigation start to the end of the first frame's work), per module;
+  the size of what the page loads;
   with --cold-build, the time of a whole first build into a fresh folder with an empty
   Emscripten cache (a minute or more: it builds Emscripten's own libraries first).
 
-Usage: bench/web_bench.py [--cold-build] [--cores 0,1]   (after `make web-build`)
+Usage: bench/web_bench.py [--cold-build] [--cores 0,1] [--rounds 2] [--seconds 5]
+(after `make web-build`)
 """
 import argparse
 import os
@@ -20,51 +27,102 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), 
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 import browser  # noqa: E402
 
-SECONDS_MEASURED = 3.0
+CANVAS_PAGE = os.path.join(ROOT, "bench", "canvas-page")
+TICKS = os.sysconf("SC_CLK_TCK")
+
+# name, folder, query, cross-origin isolated
+PAGES = [
+    ("sketch, CPU, threads", browser.TEST_PAGE, "", True),
+    ("sketch, CPU, one thread", browser.TEST_PAGE, "", False),
+    ("sketch, WebGL (SwiftShader)", browser.TEST_PAGE, "renderer=gpu", True),
+    ("canvas 2D, ctx.arc", CANVAS_PAGE, None, False),
+]
 
 
-def frames_per_second(page, seconds=SECONDS_MEASURED):
-    """The sketch's own frame counter over `seconds` of the page's clock."""
-    return page.send("Runtime.evaluate", {"expression": f"""new Promise(function(done) {{
-        var f0 = Module._kit_test_frames(), t0 = performance.now();
-        setTimeout(function() {{
-            done((Module._kit_test_frames() - f0) * 1000 / (performance.now() - t0));
-        }}, {seconds * 1000});
-    }})""", "awaitPromise": True, "returnByValue": True})["result"]["value"]
+def process_tree_ticks(root):
+    """CPU ticks (user + system) of `root` and every process below it."""
+    parents, ticks = {}, {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        pid = int(entry)
+        parents[pid] = int(fields[1])
+        ticks[pid] = int(fields[11]) + int(fields[12])
+    total = 0
+    for pid in ticks:
+        p = pid
+        while p and p != root and p in parents:
+            p = parents[p]
+        if p == root:
+            total += ticks[pid]
+    return total
 
 
-def add_circles(page, count, have):
+def measure(page, seconds):
+    """Frames per second from the page's animation frame timestamps, and the CPU of the
+    browser's process tree over the same time, in % of one core."""
+    root = page.browser.pid
+    ticks0, t0 = process_tree_ticks(root), time.monotonic()
+    stamps = page.send("Runtime.evaluate", {"expression": f"""new Promise(function(done) {{
+        var stamps = [];
+        function f(t) {{
+            stamps.push(t);
+            if (t - stamps[0] < {seconds * 1000}) requestAnimationFrame(f); else done(stamps);
+        }}
+        requestAnimationFrame(f);
+    }})""", "awaitPromise": True, "returnByValue": True}, )["result"]["value"]
+    cpu = (process_tree_ticks(root) - ticks0) / TICKS / (time.monotonic() - t0) * 100
+    fps = (len(stamps) - 1) * 1000 / (stamps[-1] - stamps[0])
+    return fps, cpu
+
+
+def add_circles(page, count):
     """Real presses, spread on a grid over the canvas, made while frames are held (a slow
     frame would otherwise pace every press)."""
     page.hold(0)
-    for i in range(have, count):
+    for i in range(count):
         page.press(40 + (i * 97) % 944, 40 + (i * 61) % 688)
     page.hold(-1)
-    return count
 
 
-def frame_rates(cores, counts=(0, 100, 1000)):
+def run_page(entry, count, cores, seconds):
+    name, folder, query, isolated = entry
     prefix = ("taskset", "-c", cores) if cores else ()
-    page = browser.Page(browser.TEST_PAGE, prefix=prefix)
+    canvas = query is None
+    page = browser.Page(folder, prefix=prefix, isolated=isolated, query=f"n={count}" if canvas else query)
     try:
-        browser.wait_for(lambda: page.frames() > 0, "the first frame")
-        page.seed(1)
-        have = 0
-        rates = {}
-        for n in counts:
-            have = add_circles(page, n, have)
-            browser.wait_for(lambda: page.frames() > 0, "frames")
-            frames_per_second(page, 0.5)  # settle
-            rates[n] = frames_per_second(page)
-        return rates
+        if canvas:
+            browser.wait_for(lambda: page.evaluate("circles.length") == count, "the canvas page")
+        else:
+            browser.wait_for(lambda: page.frames() > 0, "the first frame")
+            page.seed(1)
+            add_circles(page, count)
+            browser.wait_for(lambda: len(browser.parse_frame_list(page.frame_list())[1]) > 2 * count,
+                             "the circles")
+        measure(page, 1.0)  # settle
+        return measure(page, seconds)
     finally:
         page.close()
 
 
-def first_frame_ms(runs=5):
+def side_by_side(cores, rounds, seconds, counts=(100, 1000)):
+    results = {(entry[0], n): [] for entry in PAGES for n in counts}
+    for n in counts:
+        for _ in range(rounds):
+            for entry in PAGES:
+                results[(entry[0], n)].append(run_page(entry, n, cores, seconds))
+    return results
+
+
+def first_frame_ms(isolated, runs=5):
     times = []
     for _ in range(runs):
-        page = browser.Page(browser.TEST_PAGE)
+        page = browser.Page(browser.TEST_PAGE, isolated=isolated)
         try:
             browser.wait_for(lambda: page.frames() > 0, "the first frame")
             times.append(page.evaluate("Module._kit_test_first_frame_ms()"))
@@ -75,7 +133,7 @@ def first_frame_ms(runs=5):
 
 def sizes():
     folder = browser.PAGE
-    return {name: os.path.getsize(os.path.join(folder, name)) for name in ("index.wasm", "index.js", "index.html")}
+    return {name: os.path.getsize(os.path.join(folder, name)) for name in sorted(os.listdir(folder))}
 
 
 def cold_build():
@@ -100,21 +158,34 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--cold-build", action="store_true")
     parser.add_argument("--cores", default="0,1", help="CPUs Chromium is pinned to ('' for all)")
+    parser.add_argument("--rounds", type=int, default=2, help="times each page is measured, alternating")
+    parser.add_argument("--seconds", type=float, default=5.0)
     args = parser.parse_args()
 
     s = sizes()
-    print(f"page size: index.wasm {s['index.wasm'] / 1024:.1f} KiB + index.js {s['index.js'] / 1024:.1f} KiB"
-          f" = {(s['index.wasm'] + s['index.js']) / 1024:.1f} KiB (target < 293 KiB = 300 KB);"
-          f" index.html {s['index.html']} bytes")
-    t = first_frame_ms()
-    print(f"navigation start to first frame: median {t[len(t) // 2]:.0f} ms, worst {t[-1]:.0f} ms"
-          f" over {len(t)} loads (target < 1000 ms)")
-    for cores in ([args.cores, ""] if args.cores else [""]):
-        rates = frame_rates(cores)
-        where = f"pinned to cores {cores}" if cores else f"on all {os.cpu_count()} cores"
-        print(f"frames per second, {where}: " +
-              ", ".join(f"{n} circles {fps:.1f}" for n, fps in rates.items()) +
-              " (targets: 100 at 60, 1000 at >= 25 on two cores)")
+    print("page size: " + " + ".join(f"{name} {size / 1000:.1f}" for name, size in s.items()) +
+          f" = {sum(s.values()) / 1000:.1f} KB (target < 300 KB)")
+    for isolated, module in ((True, "threaded"), (False, "single-threaded")):
+        t = first_frame_ms(isolated)
+        print(f"navigation start to first frame, {module} module: median {t[len(t) // 2]:.0f} ms, "
+              f"worst {t[-1]:.0f} ms over {len(t)} loads (target < 1000 ms)")
+    results = side_by_side(args.cores, args.rounds, args.seconds)
+    where = f"pinned to cores {args.cores}" if args.cores else f"on all {os.cpu_count()} cores"
+    print(f"side by side, {where}, {args.rounds} alternating rounds of {args.seconds:.0f} s "
+          "(frames/s, CPU of Chromium's process tree in % of a core; each round's value):")
+    canvas = PAGES[-1][0]
+    for n in sorted({n for _, n in results}):
+        base_fps = sum(f for f, _ in results[(canvas, n)]) / args.rounds
+        base_cpu = sum(c for _, c in results[(canvas, n)]) / args.rounds
+        for name, _, _, _ in PAGES:
+            runs = results[(name, n)]
+            fps = sum(f for f, _ in runs) / len(runs)
+            cpu = sum(c for _, c in runs) / len(runs)
+            print(f"  {n:5d} circles  {name:30s} {fps:5.1f} /s  {cpu:5.0f} % CPU   "
+                  f"({fps / base_fps:.2f}x the canvas page's frames/s, {cpu / base_cpu:.2f}x its CPU)   "
+                  + ", ".join(f"{f:.1f}/s {c:.0f}%" for f, c in runs))
+    print("targets: 100 circles at 60 /s with at most 1.25x the canvas page's CPU; "
+          "1000 circles at no fewer frames/s than the canvas page")
     if args.cold_build:
         cold, warm = cold_build()
         print(f"first build, empty Emscripten cache: {cold:.1f} s; rebuilt with the cache: {warm:.1f} s")

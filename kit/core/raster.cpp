@@ -26,6 +26,7 @@ inline uint32_t packed(Rgba8 c) {
 
 struct Target {
     int width, height;
+    float lineWidth;
 };
 
 struct Storage {
@@ -89,10 +90,12 @@ bool prepareLine(const Shape& s, const Target& t, Item& it) {
     it.ux = dx / length;
     it.uy = dy / length;
     it.length = length;
-    // The strip's reach: half a pixel beyond each end, a unit either side.
+    it.reach = 0.5f * t.lineWidth + 0.5f;
+    it.cover = std::min(t.lineWidth, 1.0f);
+    // The strip's reach: half a pixel beyond each end, half the width and half a pixel either side.
     double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
     for (double along : {-0.5, double(length) + 0.5})
-        for (double across : {-1.0, 1.0}) {
+        for (double across : {-double(it.reach), double(it.reach)}) {
             const double x = s.x0 + it.ux * along - it.uy * across, y = s.y0 + it.uy * along + it.ux * across;
             x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
         }
@@ -243,9 +246,10 @@ const char* rasterIsaName(RasterIsa isa) {
     return "?";
 }
 
-void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, int stride, BandPool& pool) {
+void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, int stride, BandPool& pool,
+               float lineWidth) {
     if (width <= 0 || height <= 0 || !pixels) return;
-    const Target t{width, height};
+    const Target t{width, height, lineWidth};
     Storage& st = storage();
     prepare(list, t, st);
     pairCores(st.items);

@@ -36,7 +36,11 @@ constexpr int kBandRows = 32;
 // alone); the result does not depend on its thread count.
 // A zero-sized image draws nothing. Storage is kept between calls (one set for each calling
 // thread), so a frame no larger than the one before allocates nothing.
-void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, int stride, BandPool& pool);
+// `lineWidth` widens lines for a list already scaled to a denser framebuffer's pixels, as the
+// GL program's strip at that density: full coverage out to half the width less half a pixel,
+// falling to none half a pixel beyond the width, never above the width. 1 is the plain strip.
+void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, int stride, BandPool& pool,
+               float lineWidth = 1.0f);
 
 // Bytes that rasterize keeps between frames for the calling thread.
 size_t rasterStorageBytes();

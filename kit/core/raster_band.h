@@ -180,7 +180,7 @@ struct BandPath {
         }
     }
 
-    // Each row is cut to where the strip reaches (|across| < 1, along within half a pixel of
+    // Each row is cut to where the strip reaches (|across| < reach, along within half a pixel of
     // the ends), so a steep line costs a few pixels a row; within that, kLanes pixels at a
     // time, those beyond the reach at coverage 0 and left as they are.
     static KIT_ROW_INLINE void lineRow(const Item& it, uint32_t* row, int i, int to, int width, float py) {
@@ -194,7 +194,8 @@ struct BandPath {
         const F zero = S::splat(0), one = S::splat(1), halfPixel = S::splat(0.5f),
                 length = S::splat(it.length), x0 = S::splat(it.x), uxv = S::splat(ux), nxv = S::splat(nx),
                 alongY = S::splat(py * uy), acrossY = S::splat(py * ny), alpha = S::splat(it.alpha01),
-                levels = S::splat(255.0f), end = S::splat(float(to));
+                levels = S::splat(255.0f), end = S::splat(float(to)), reach = S::splat(it.reach),
+                cover = S::splat(it.cover);
         for (; i < to; i += W) {
             const int at = lesser(i, width - W);
             const F index = S::lanesFrom(at);
@@ -203,7 +204,7 @@ struct BandPath {
             const F inLength =
                 S::sub(S::min(S::add(along, halfPixel), length), S::max(S::sub(along, halfPixel), zero));
             const F a = S::min(S::max(inLength, zero), one);
-            const F c = S::min(S::max(S::sub(one, S::abs(across)), zero), one);
+            const F c = S::min(S::max(S::sub(reach, S::abs(across)), zero), cover);
             const F coverage = S::mul(a, c);
             const M drawn = S::both(S::both(S::atLeast(index, S::splat(float(i))), S::less(index, end)),
                                     S::greater(coverage, zero));
@@ -232,7 +233,7 @@ struct BandPath {
                 lo = lo > u ? lo : u, hi = hi < v ? hi : v;
             };
             slab(ux, invUx, py * uy, -0.5f, len + 0.5f);
-            slab(nx, invNx, py * ny, -1, 1);
+            slab(nx, invNx, py * ny, -it.reach, it.reach);
             if (!(lo < hi)) continue;
             lineRow(it, b.pixels + size_t(y) * b.stride, pixelFrom(x0 + lo, width),
                     pixelUntil(x0 + hi, width), width, py);

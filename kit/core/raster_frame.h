@@ -20,11 +20,12 @@ struct Item {
     // Disc: centre (x, y), apothem, inner2 (squared radius within which every pixel
     // is fully covered, or -1), outer2 (squared radius from which none is), `sides` edges
     // whose unit normals start at normals[normals].
-    // Line: start (x, y), unit direction (ux, uy), length.
+    // Line: start (x, y), unit direction (ux, uy), length; reach, its half width plus half a
+    // pixel, and cover, the most it covers a pixel (both 1 for the one-unit strip).
     // Glyph: left and top of the snapped cell in x, y; `glyph` its index in the font.
     float x, y;
     float apothem, inner2, outer2;
-    float ux, uy, length;
+    float ux, uy, length, reach, cover;
     int sides, normals, glyph;
     // A disc whose next item is a core at the same centre, wholly within this disc's fully
     // covered part, is drawn with it row by row; the core then draws nothing of its own.

@@ -8,7 +8,7 @@ namespace kit {
 bool isSoftwareRenderer(const std::string& renderer) {
     std::string r = renderer;
     std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
         if (r.find(name) != std::string::npos) return true;
     return false;
 }

@@ -39,7 +39,8 @@ struct PathChoice {
 
 PathChoice choosePath(DrawPath requested, const GlOffer& offer);
 
-// llvmpipe, softpipe, swrast and the like, from the GL_RENDERER string.
+// llvmpipe, softpipe, swrast, SwiftShader and the like, from the GL_RENDERER string (or WebGL's
+// unmasked renderer, which names the driver under ANGLE).
 bool isSoftwareRenderer(const std::string& renderer);
 
 }  // namespace kit

@@ -1,24 +1,29 @@
 // platform_web.cpp: the browser platform layer, on Emscripten. It implements ofSetupOpenGL,
-// ofRunApp and the events that reach the application; drawing is gl/render_gl2's (on WebGL
-// 1) and all state is core's. The browser tests' hooks are a file of their own
+// ofRunApp and the events that reach the application; all state is core's. Drawing is
+// gl/render_gl2's on WebGL 1 where the browser has a real GPU, and core's CPU rasterizer
+// (present_canvas.cpp) where its WebGL is a software one or missing: chosen before the
+// visible canvas gets its one context, from a scratch canvas (renderer_choice_web.h), and
+// said once on the console. The browser tests' hooks are a file of their own
 // (test_hooks.cpp), linked into the test page only.
 //
 // The window is the page's <canvas id="canvas">, sized in CSS pixels, which are the sketch's
-// window units; its framebuffer follows devicePixelRatio, so a high-density screen draws
-// sharp. Frames come from the browser's animation frames, so pacing is the browser's. A frame
-// is update, clear, draw, render; the browser presents the canvas when the frame returns and
-// delivers input before the next one, which is the desktop's order.
+// window units; its framebuffer follows devicePixelRatio, checked every frame, so a
+// high-density screen draws sharp and so does a page zoomed or moved to another screen after
+// it loaded. Frames come from the browser's animation frames, so pacing is the browser's. A
+// frame is update, clear, draw, render; the browser presents the canvas when the frame
+// returns and delivers input before the next one, which is the desktop's order.
 //
 // Escape ends the loop, destroys the application and asks the page to say so (the page's
-// Module.sketchStopped). Without WebGL the reason goes to the console and to the page's
-// Module.sketchFailed. Not here: signals and exit status (a page has neither), resizing,
-// full screen, touch and drag and drop.
+// Module.sketchStopped). Where the canvas gives neither context the reason goes to the
+// console and to the page's Module.sketchFailed. Not here: signals and exit status (a page
+// has neither), resizing, full screen, touch and drag and drop.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/context.h"
@@ -27,6 +32,8 @@
 #include "gl/render_gl2.h"
 #include "kit.h"
 #include "web/keys_web.h"
+#include "web/present_canvas.h"
+#include "web/renderer_choice_web.h"
 #include "web/test_hooks.h"
 
 namespace kit::web {
@@ -36,6 +43,7 @@ namespace {
 const char* const kCanvas = "#canvas";
 
 struct Platform {
+    DrawPath path = DrawPath::Auto;  // Gpu or Cpu once open
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
     std::shared_ptr<ofBaseApp> app;
     int framebufferWidth = 0, framebufferHeight = 0;
@@ -49,6 +57,56 @@ EM_JS(void, reportFailure, (const char* why), {
     console.error('sketch: cannot open a window: ' + text);
     if (Module.sketchFailed) Module.sketchFailed(text);
 });
+
+// What WebGL gives a canvas that is never shown: 0 none, 1 a context, 2 one only without
+// failIfMajorPerformanceCaveat. The renderer's name goes to `renderer`.
+EM_JS(int, probeWebGl, (char* renderer, int capacity), {
+    function context(attributes) {
+        var c = document.createElement('canvas');
+        return c.getContext('webgl', attributes) || c.getContext('experimental-webgl', attributes);
+    }
+    var g = context({failIfMajorPerformanceCaveat : true});
+    var offer = 1;
+    if (!g) {
+        g = context({});
+        if (!g) return 0;
+        offer = 2;
+    }
+    var info = g.getExtension('WEBGL_debug_renderer_info');
+    stringToUTF8(String(g.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : g.RENDERER) || ""), renderer,
+                 capacity);
+    var lose = g.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();  // the visible canvas's context should not wait for this one's collection
+    return offer;
+});
+
+// The page address's ?renderer= value into `value`; false where it has none.
+EM_JS(int, rendererParameter, (char* value, int capacity), {
+    var v = new URLSearchParams(location.search).get('renderer');
+    if (v == null) return 0;
+    stringToUTF8(v, value, capacity);
+    return 1;
+});
+
+EM_JS(void, say, (const char* line, int warning), {
+    var text = 'sketch: ' + UTF8ToString(line);
+    if (warning)
+        console.warn(text);
+    else
+        console.log(text);
+});
+
+WebPathChoice choosePath() {
+    char renderer[512] = "", parameter[128] = "";
+    const int offered = probeWebGl(renderer, sizeof renderer);
+    WebGlOffer offer;
+    offer.webgl = offered > 0;
+    offer.refusedForCaveat = offered == 2;
+    offer.renderer = renderer;
+    std::optional<std::string> requested;
+    if (rendererParameter(parameter, sizeof parameter)) requested = parameter;
+    return chooseWebPath(requested, offer);
+}
 
 EM_JS(void, reportStopped, (), {
     if (Module.sketchStopped) Module.sketchStopped();
@@ -107,16 +165,39 @@ bool browserWouldAct(int code) {
     }
 }
 
-EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
-    if (!platform.app) return EM_FALSE;
-    const int code = keyCode(e->key, static_cast<int>(e->location));
-    if (code < 0) return EM_FALSE;
-    if (type == EMSCRIPTEN_EVENT_KEYUP)
-        events::keyReleased(code);
-    else  // repeats are presses
-        events::keyPressed(code);
-    return browserWouldAct(code) && !e->ctrlKey && !e->altKey && !e->metaKey;
-}
+// Keys reach the page's window wherever the focus is. The key's name goes through a buffer of
+// the module's (kit_web_key_name), then kit_web_key says whether the browser's default is kept
+// from acting. Listeners of our own, like the frames': Emscripten's would cost the page more
+// script than all of them.
+EM_JS(void, listenToKeys, (), {
+    function send(e) {
+        stringToUTF8(e.key, Module._kit_web_key_name(), 64);
+        if (Module._kit_web_key(e.type == 'keyup' ? 1 : 0, e.location, e.ctrlKey || e.altKey || e.metaKey))
+            e.preventDefault();
+    }
+    window.addEventListener('keydown', send, true);
+    window.addEventListener('keyup', send, true);
+});
+
+EM_JS(void, setCanvasSize, (const char* selector, int width, int height), {
+    var c = document.querySelector(UTF8ToString(selector));
+    c.width = width;
+    c.height = height;
+});
+
+EM_JS(void, setCssSize, (const char* selector, int width, int height), {
+    var c = document.querySelector(UTF8ToString(selector));
+    c.style.width = width + 'px';
+    c.style.height = height + 'px';
+});
+
+// One frame for each of the browser's animation frames, until kit_web_frame says stop.
+EM_JS(void, startFrames, (), {
+    function f() {
+        if (Module._kit_web_frame()) requestAnimationFrame(f);
+    }
+    requestAnimationFrame(f);
+});
 
 // The framebuffer in device pixels for the canvas's CSS size, at the current density.
 void followPixelRatio() {
@@ -125,16 +206,18 @@ void followPixelRatio() {
     const int w = static_cast<int>(std::lround(c.windowWidth * ratio)),
               h = static_cast<int>(std::lround(c.windowHeight * ratio));
     if (w == platform.framebufferWidth && h == platform.framebufferHeight) return;
-    emscripten_set_canvas_element_size(kCanvas, w, h);
+    setCanvasSize(kCanvas, w, h);
     platform.framebufferWidth = w;
     platform.framebufferHeight = h;
 }
 
 void stop() {
-    emscripten_cancel_main_loop();
     context().app = nullptr;
     platform.app.reset();
-    gl2::shutdown();
+    if (platform.path == DrawPath::Gpu)
+        gl2::shutdown();
+    else
+        canvas::shutdown();
     reportStopped();
 }
 
@@ -147,19 +230,16 @@ void frame() {
     followPixelRatio();
     Context& c = context();
     advanceFrame(*platform.app);
-    gl2::drawFrame(c.frame, platform.framebufferWidth, platform.framebufferHeight, c.windowWidth,
-                   c.windowHeight);
+    if (platform.path == DrawPath::Gpu)
+        gl2::drawFrame(c.frame, platform.framebufferWidth, platform.framebufferHeight, c.windowWidth,
+                       c.windowHeight);
+    else
+        canvas::drawFrame(c.frame, platform.framebufferWidth, platform.framebufferHeight, c.windowWidth,
+                          c.windowHeight);
     hooks::frameDrawn(c.frame);
 }
 
-}  // namespace
-
-bool open(int width, int height, std::string& whyNot) {
-    Context& c = context();
-    c.windowWidth = width;
-    c.windowHeight = height;
-    emscripten_set_element_css_size(kCanvas, width, height);
-    followPixelRatio();
+bool openGl(std::string& whyNot) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     // Opaque, so that edges blend with the background and not with the page behind; the
@@ -182,23 +262,75 @@ bool open(int width, int height, std::string& whyNot) {
         platform.gl = 0;
         return false;
     }
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
-    listenToMouse(kCanvas);
     return true;
 }
-
-bool isOpen() { return platform.gl > 0; }
 
 void run(ofBaseApp* app) {
     platform.app.reset(app);
     context().app = app;
     app->setup();
-    // Never returns: the browser calls frame() once per animation frame from here on.
-    emscripten_set_main_loop(frame, 0, EM_TRUE);
+    // The browser calls frame() once per animation frame from here on.
+    startFrames();
 }
 
+}  // namespace
+
+bool open(int width, int height, std::string& whyNot) {
+    Context& c = context();
+    c.windowWidth = width;
+    c.windowHeight = height;
+    setCssSize(kCanvas, width, height);
+    followPixelRatio();
+    const WebPathChoice choice = choosePath();
+    if (!choice.note.empty()) say(choice.note.c_str(), 1);
+    if (choice.path == DrawPath::Cpu) {
+        if (!canvas::open(kCanvas, whyNot)) return false;
+        std::string says = choice.says + "; " + std::to_string(canvas::threads());
+        says += canvas::threads() == 1 ? " thread" : " threads";
+        say(says.c_str(), 0);
+        platform.path = DrawPath::Cpu;
+    } else {
+        if (!openGl(whyNot)) return false;
+        say(choice.says.c_str(), 0);
+        platform.path = DrawPath::Gpu;
+    }
+    listenToKeys();
+    listenToMouse(kCanvas);
+    return true;
+}
+
+bool isOpen() { return platform.path != DrawPath::Auto; }
+
 }  // namespace kit::web
+
+extern "C" {
+
+// False once the sketch has stopped: no more animation frames are asked for.
+EMSCRIPTEN_KEEPALIVE int kit_web_frame() {
+    if (!kit::web::platform.app) return 0;
+    kit::web::frame();
+    return kit::web::platform.app ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE char* kit_web_key_name() {
+    static char name[64];
+    return name;
+}
+
+// kind 0 down (repeats too), 1 up; true where the browser's default is to be prevented.
+EMSCRIPTEN_KEEPALIVE int kit_web_key(int kind, int location, int withModifier) {
+    using namespace kit;
+    if (!web::platform.app) return 0;
+    const int code = web::keyCode(kit_web_key_name(), location);
+    if (code < 0) return 0;
+    if (kind == 1)
+        events::keyReleased(code);
+    else  // repeats are presses
+        events::keyPressed(code);
+    return web::browserWouldAct(code) && !withModifier;
+}
+
+}  // extern "C"
 
 extern "C" EMSCRIPTEN_KEEPALIVE void kit_web_mouse(int kind, double cx, double cy, int domButton) {
     using namespace kit;

@@ -2,8 +2,13 @@
 
 Page(folder) serves `folder` on a free port of 127.0.0.1, starts a Chromium of its own
 (fresh profile, free debugging port), opens the page and records every request the page
-makes. Input goes in as real browser input events (Input.dispatchMouseEvent and
-Input.dispatchKeyEvent); what the page shows comes out as screenshots.
+makes and every line it writes to the console. Input goes in as real browser input events
+(Input.dispatchMouseEvent and Input.dispatchKeyEvent); what the page shows comes out as
+screenshots.
+
+Headless Chromium has no GPU: its WebGL is SwiftShader, so the page draws with the CPU
+rasterizer unless the address asks for WebGL (query "renderer=gpu"). The server sends the
+cross-origin isolation headers, so the page loads its threaded module, unless isolated=False.
 """
 import base64
 import io
@@ -86,13 +91,17 @@ class DevTools:
 
 
 class Page:
-    def __init__(self, folder=TEST_PAGE, scale=1, width=1100, height=900, prefix=(), flags=()):
+    def __init__(self, folder=TEST_PAGE, scale=1, width=1100, height=900, prefix=(), flags=(), query="",
+                 isolated=True, before_load=None):
         """prefix: what to start Chromium under, e.g. ("taskset", "-c", "0,1"); flags: more
-        of Chromium's own, e.g. another GL backend."""
+        of Chromium's own, e.g. another GL backend; query: the page address's, e.g.
+        "renderer=gpu"; before_load: a script run in the page before any of its own."""
         if not os.path.exists(os.path.join(folder, "index.html")):
             raise RuntimeError(f"no page in {folder}: build it first (make web)")
         self.scale = scale
-        self.server = serve.make_server(folder, 0, quiet=True)
+        self.query = query
+        self.before_load = before_load
+        self.server = serve.make_server(folder, 0, quiet=True, isolated=isolated)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
         self.profile = tempfile.mkdtemp(prefix="sketch-chromium-")
@@ -124,10 +133,14 @@ class Page:
                                           {"targetId": target, "flatten": True})["sessionId"]
         self.send("Network.enable")
         self.send("Page.enable")
+        self.send("Runtime.enable")
+        if self.before_load:
+            self.send("Page.addScriptToEvaluateOnNewDocument", {"source": self.before_load})
+        self.width, self.height = width, height
         self.send("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": self.scale, "mobile": False})
         self.loaded_at = time.monotonic()
-        self.send("Page.navigate", {"url": self.origin + "/"})
+        self.send("Page.navigate", {"url": self.origin + "/" + (f"?{self.query}" if self.query else "")})
         wait_for(lambda: self.evaluate("document.readyState") == "complete", "the page to load")
 
     def send(self, method, params=None):
@@ -138,6 +151,28 @@ class Page:
         if "exceptionDetails" in result:
             raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
+
+    def set_scale(self, scale):
+        """A new device pixel ratio for the loaded page, as zooming or another screen gives."""
+        self.send("Emulation.setDeviceMetricsOverride",
+                  {"width": self.width, "height": self.height, "deviceScaleFactor": scale, "mobile": False})
+        self.scale = scale
+
+    def console(self):
+        """Every line the page wrote to the console so far: (level, text)."""
+        self.evaluate("0")  # collects the events that arrived meanwhile
+        lines = []
+        for e in self.devtools.events:
+            if e.get("method") == "Runtime.consoleAPICalled":
+                p = e["params"]
+                lines.append((p["type"], " ".join(str(a.get("value", a.get("description", "")))
+                                                  for a in p["args"])))
+        return lines
+
+    def sketch_says(self):
+        """The page's own console lines, without their "sketch: " prefix."""
+        return [(level, text[len("sketch: "):]) for level, text in self.console()
+                if text.startswith("sketch: ")]
 
     def requests(self):
         """Every URL the page asked for, in order, websockets included."""

@@ -1,14 +1,17 @@
 """A seeded frame of the test page against the desktop CPU renderer, pixel for pixel: the page
 is crowded with real presses, held after a known frame, and its screenshot held to what the CPU
-renderer (cpu_frame) draws from that frame's draw list. Pixels that every shape either covers
-fully or misses must match to the bit; edge pixels within the render tier's tolerances.
+renderer (cpu_frame) draws from that frame's draw list.
 
-The blend is the browser's GL: the CPU renderer rounds as llvmpipe's 8-bit blend does, so the
-page is drawn once on Mesa's llvmpipe (through ANGLE on EGL, still headless), where interiors
-must be identical, and once on Chromium's own SwiftShader, which the other web tests use. That
-one rounds each blend once, where llvmpipe rounds each of its two products, so where
-translucent layers stack its interiors are a level off, and its edges are held to the
-16-sample reference's tolerance rather than to llvmpipe's."""
+On the page's CPU path the frame is the same code's, compiled to WebAssembly: every pixel must
+be identical, with the threaded module and with the single-threaded one.
+
+On the WebGL path (renderer=gpu) the blend is the browser's GL: pixels that every shape either
+covers fully or misses must match to the bit; edge pixels within the render tier's
+tolerances. The CPU renderer rounds as llvmpipe's 8-bit blend does, so the page is drawn once
+on Mesa's llvmpipe (through ANGLE on EGL, still headless), where interiors must be identical,
+and once on Chromium's own SwiftShader. That one rounds each blend once, where llvmpipe rounds
+each of its two products, so where translucent layers stack its interiors are a level off, and
+its edges are held to the 16-sample reference's tolerance rather than to llvmpipe's."""
 import os
 import random
 import subprocess
@@ -70,9 +73,13 @@ def compare(shot, cpu, edges, interior_levels):
 
 
 class SeededFrame:
-    """The comparison on one of the browser's GL backends."""
+    """The comparison on one of the page's paths."""
     flags = ()
+    query = "renderer=gpu"
+    isolated = True
     renderer = ""           # what the page's WebGL must report being drawn by
+    draws = "WebGL draws"   # how the page's console line about it begins
+    exact = False           # every pixel the CPU renderer's
     interior_levels = 0     # how far an interior pixel may be from the CPU renderer's
     worst_edge = mean_edge = 0
 
@@ -81,11 +88,14 @@ class SeededFrame:
     def setUp(self):
         self.assertTrue(os.access(CPU_FRAME, os.X_OK),
                         "SKETCH_CPU_FRAME names no cpu_frame tool: run this from ctest")
-        self.page = browser.Page(browser.TEST_PAGE, scale=1, flags=self.flags)
+        self.page = browser.Page(browser.TEST_PAGE, scale=1, flags=self.flags, query=self.query,
+                                 isolated=self.isolated)
         self.addCleanup(self.page.close)
         self.assertIn(self.renderer, renderer_of(self.page), "the browser's GL (for llvmpipe: libegl-mesa0 "
                       "and libgl1-mesa-dri)")
         browser.wait_for(lambda: self.page.frames() > 0, "the first frame")
+        (said,) = [text for level, text in self.page.sketch_says() if level == "log"]
+        self.assertTrue(said.startswith(self.draws), said)
         self.page.hold(0)
         self.page.seed(20240)
         self.page.step(1)
@@ -114,11 +124,19 @@ class SeededFrame:
         with tempfile.TemporaryDirectory(prefix="sketch-cpu-frame-") as folder:
             cpu, edges = cpu_frame(frame, folder)
         c = compare(shot, cpu, edges, self.interior_levels)
-        print(f"\n{self.renderer}: {c['interior']} interior pixels, {c['interior_differing']} differing, "
+        print(f"\n{type(self).__name__}: {c['interior']} interior pixels, {c['interior_differing']} differing, "
               f"worst {c['interior_worst']}; "
               f"{c['edge']} edge pixels, worst {c['edge_worst']}, mean {c['edge_mean']:.3f}",
               file=sys.stderr)
         self.assertGreater(c["edge"], 20000, "a crowded frame")
+        if self.exact:
+            box = ImageChops.difference(shot, cpu).getbbox()
+            first = None
+            if box:
+                x = next(x for x in range(box[0], box[2]) if shot.getpixel((x, box[1])) != cpu.getpixel((x, box[1])))
+                first = f"({x}, {box[1]}): page {shot.getpixel((x, box[1]))}, cpu {cpu.getpixel((x, box[1]))}"
+            self.assertIsNone(first, "every pixel the desktop CPU renderer's")
+            return
         self.assertEqual(c["interior_off"], 0, f"interior pixels off, the first at {c['first']}")
         self.assertLessEqual(c["edge_worst"], self.worst_edge)
         self.assertLess(c["edge_mean"], self.mean_edge)
@@ -134,6 +152,17 @@ class OnSwiftShader(SeededFrame, unittest.TestCase):
     renderer = "SwiftShader"
     interior_levels = 1
     worst_edge, mean_edge = WORST_EDGE_VS_16, MEAN_EDGE_VS_16
+
+
+class OnTheCpuPath(SeededFrame, unittest.TestCase):
+    query = ""
+    renderer = "SwiftShader"
+    draws = "the CPU rasterizer draws: WebGL here is a software renderer"
+    exact = True
+
+
+class OnTheCpuPathWithOneThread(OnTheCpuPath):
+    isolated = False
 
 
 if __name__ == "__main__":

@@ -1,7 +1,11 @@
 """The sketch in the browser, driven with real input events between held frames: presses at
-the pointer, the colours of circles, lines and text, Backspace, Delete and other keys, and a
-high-density screen. Frames are stepped with the test page's hooks, so every screenshot shows
-a frame whose draw list is known to the bit."""
+the pointer, the colours of circles, lines and text, Backspace, Delete and other keys, a
+high-density screen and a pixel ratio that changes after the page loaded. Frames are stepped
+with the test page's hooks, so every screenshot shows a frame whose draw list is known to the
+bit.
+
+Every test runs on each of the page's paths (PATHS): the CPU rasterizer with the threaded
+module and with the single-threaded one, and WebGL."""
 import math
 import unittest
 
@@ -10,11 +14,16 @@ from sketch_frames import (BLACK, CORE, HELP_BOX, RING, TEXT_AFTER_A_CIRCLE, WHI
                            circles, colours_in, lines, pixel)
 
 
-class HeldPage(unittest.TestCase):
+# name: the page address's query, whether the page is cross-origin isolated (threads).
+PATHS = {"CpuThreads": ("", True), "CpuOneThread": ("", False), "Gpu": ("renderer=gpu", True)}
+
+
+class HeldPage:
     scale = 1
+    query, isolated = PATHS["CpuThreads"]
 
     def setUp(self):
-        self.page = browser.Page(browser.TEST_PAGE, scale=self.scale)
+        self.page = browser.Page(browser.TEST_PAGE, scale=self.scale, query=self.query, isolated=self.isolated)
         self.addCleanup(self.page.close)
         browser.wait_for(lambda: self.page.frames() > 0, "the first frame")
         self.page.hold(0)
@@ -161,7 +170,50 @@ class HighDensity(HeldPage):
         self.assertAlmostEqual(landed[1], 300, delta=1e-3)
         self.assert_circle_shown(shot, *now[-1])
         # Text snapped to whole window units covers whole 2 x 2 blocks of device pixels.
-        self.assertEqual(colours_in(shot, HELP_BOX, 2), {BLACK, TEXT_AFTER_A_CIRCLE})
+        self.assert_text_in_blocks(shot, 2)
+
+    def assert_text_in_blocks(self, shot, k):
+        self.assertEqual(colours_in(shot, HELP_BOX, k), {BLACK, TEXT_AFTER_A_CIRCLE})
+        x0, y0, x1, y1 = HELP_BOX
+        split = [(x, y) for y in range(y0, y1) for x in range(x0, x1)
+                 if len(colours_in(shot, (x, y, x + 1, y + 1), k)) != 1]
+        self.assertEqual(split, [], f"window units of the text not one colour at ratio {k}")
+        ink = sum(1 for c in shot.crop(tuple(v * k for v in HELP_BOX)).getdata() if c == TEXT_AFTER_A_CIRCLE)
+        self.assertGreater(ink, 500 * k * k, "forty characters of text, each unit k x k pixels")
+
+
+class RatioChangesAfterLoad(HighDensity):
+    """Zooming the page or moving its window to another screen changes devicePixelRatio while
+    it runs: the framebuffer follows on the next frame, presses still land at the pointer and
+    frames stay sharp."""
+    scale = 1
+
+    def test_a_press_lands_at_the_pointer_and_draws_sharp(self):
+        p = self.page
+        self.assertEqual(p.evaluate("[canvas.width, canvas.height]"), [1024, 768])
+        for ratio, backing, (x, y) in ((2, [2048, 1536], (250, 250)), (1.5, [1536, 1152], (760, 260)),
+                                       (1, [1024, 768], (500, 600))):
+            with self.subTest(ratio=ratio):
+                p.set_scale(ratio)
+                browser.wait_for(lambda: p.evaluate("devicePixelRatio") == ratio, "the new ratio")
+                p.step(1)
+                self.assertEqual(p.evaluate("[canvas.width, canvas.height]"), backing)
+                self.assertEqual(p.canvas_origin()[2:], [1024, 768])
+                self.scale = ratio
+                landed, shot, now = self.press_and_locate(x, y)
+                self.assertEqual(list(shot.size), backing)
+                self.assertAlmostEqual(landed[0], x, delta=1e-3)
+                self.assertAlmostEqual(landed[1], y, delta=1e-3)
+                self.assert_circle_shown(shot, *now[-1])
+                if ratio == int(ratio):
+                    self.assert_text_in_blocks(shot, int(ratio))
+
+
+for _name, (_query, _isolated) in PATHS.items():
+    for _tests in (Presses, Keys, HighDensity, RatioChangesAfterLoad):
+        globals()[_tests.__name__ + "On" + _name] = type(_tests.__name__ + "On" + _name, (_tests, unittest.TestCase),
+                                                         {"query": _query, "isolated": _isolated})
+del _name, _query, _isolated, _tests
 
 
 if __name__ == "__main__":

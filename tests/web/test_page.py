@@ -16,10 +16,15 @@ def after_animation_frames(page, n):
         "awaitPromise": True})
 
 
-class ServedPage(unittest.TestCase):
+class ServedPage:
+    """The page as `make web` serves it (cross-origin isolated: the threaded module) or as a
+    static host without the isolation headers does (the single-threaded one)."""
+    isolated = True
+    module, other = "index-threads", "index"
+
     @classmethod
     def setUpClass(cls):
-        cls.page = browser.Page(browser.PAGE)
+        cls.page = browser.Page(browser.PAGE, isolated=cls.isolated)
         # The first frame is there once the help text is.
         browser.wait_for(lambda: WHITE in colours_in(cls.page.screenshot(), HELP_BOX), "the help text")
 
@@ -52,7 +57,10 @@ class ServedPage(unittest.TestCase):
         p.press(500, 400)
         after_animation_frames(p, FRAMES_WAITED)
         requests = p.requests()
-        self.assertIn(p.origin + "/index.wasm", requests)
+        self.assertEqual(p.evaluate("crossOriginIsolated"), self.isolated)
+        for kind in (".js", ".wasm"):
+            self.assertIn(p.origin + "/" + self.module + kind, requests)
+            self.assertNotIn(p.origin + "/" + self.other + kind, requests)
         strangers = [u for u in requests if not u.startswith(p.origin + "/") and not u.startswith("data:")]
         self.assertEqual(strangers, [])
 
@@ -66,6 +74,15 @@ class ServedPage(unittest.TestCase):
         after_animation_frames(p, FRAMES_WAITED)
         self.assertEqual(list(before.getdata()), list(p.screenshot().getdata()),
                          "nothing moves or appears once stopped")
+
+
+class Isolated(ServedPage, unittest.TestCase):
+    pass
+
+
+class NotIsolated(ServedPage, unittest.TestCase):
+    isolated = False
+    module, other = "index", "index-threads"
 
 
 if __name__ == "__main__":
