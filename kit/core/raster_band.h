@@ -67,6 +67,20 @@ KIT_ROW_INLINE float nearestEdge(const float* normals, int n, float dx, float dy
     return best;
 }
 
+// The one-lane kernels under a path: the plain path's own, or the tails of a wider one.
+template <class S, bool = (S::kLanes == 1)>
+struct OneLaneOf {
+    using T = S;
+};
+template <class S>
+struct OneLaneOf<S, false> {
+    using T = typename OneLaneOf<typename S::Narrow>::T;
+};
+
+// Runs of at most this many pixels take one lane at a time: a group's set-up costs more
+// than its pixels there.
+constexpr int kOneLaneRun = 1;
+
 template <class S>
 struct BandPath {
     using F = typename S::F;
@@ -83,6 +97,11 @@ struct BandPath {
     static KIT_ROW_INLINE void discFringe(const Item& it, const float* normals, uint32_t* row, int from,
                                           int to, int width, float dy, int& edge) {
         if (from >= to) return;
+        if constexpr (W > 1)
+            if (to - from <= kOneLaneRun) {
+                BandPath<typename OneLaneOf<S>::T>::discFringe(it, normals, row, from, to, width, dy, edge);
+                return;
+            }
         if constexpr (W > 1)
             if (width < W || (S::kNarrowRuns && to - from <= S::Narrow::kLanes)) {
                 BandPath<typename S::Narrow>::discFringe(it, normals, row, from, to, width, dy, edge);
@@ -184,6 +203,11 @@ struct BandPath {
     // the ends), so a steep line costs a few pixels a row; within that, kLanes pixels at a
     // time, those beyond the reach at coverage 0 and left as they are.
     static KIT_ROW_INLINE void lineRow(const Item& it, uint32_t* row, int i, int to, int width, float py) {
+        if constexpr (W > 1)
+            if (to - i <= kOneLaneRun) {
+                BandPath<typename OneLaneOf<S>::T>::lineRow(it, row, i, to, width, py);
+                return;
+            }
         if constexpr (W > 1)
             if (width < W || (S::kNarrowRuns && to - i <= S::Narrow::kLanes)) {
                 BandPath<typename S::Narrow>::lineRow(it, row, i, to, width, py);
