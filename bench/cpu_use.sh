@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # CPU the real program and the X server use together, measured from outside, on two cores:
-# the sketch left with its help text, then with 100 circles added by xdotool presses. Putting
+# the sketch left with its help text, then with 100 and 1000 circles added by xdotool presses. Putting
 # a CPU frame to the window moves the copy into the server, so the server's time counts.
 #     bench/cpu_use.sh SKETCH FRAMES
 # FRAMES counts the window's presents (tests/e2e/frames.cpp), so each figure comes with the
@@ -75,13 +75,18 @@ echo
 echo "  CPU of the sketch and the X server, both on cores $CORES, LP_NUM_THREADS=2, measured from outside"
 report "idle (text only)" "$(measure)" ""
 
-# The same 100 places every run, spread over the window.
+# The same places every run, spread over the window: 100, then 900 more.
 RANDOM=42
-presses=()
-for ((i = 0; i < 100; i++)); do
-  presses+=(mousemove --window "$win" $((RANDOM % 1024)) $((RANDOM % 768)) mousedown 1 mouseup 1)
-done
-xdotool "${presses[@]}"
+press() {
+  local presses=() i
+  for ((i = 0; i < $1; i++)); do
+    presses+=(mousemove --window "$win" $((RANDOM % 1024)) $((RANDOM % 768)) mousedown 1 mouseup 1)
+  done
+  xdotool "${presses[@]}"
+}
 # xdotool has put every press in the server's queue; the sketch takes them all in its next
 # frame, the first of the measuring window.
+press 100
 report "100 circles" "$(measure)" 50
+press 900
+report "1000 circles" "$(measure)" 100
