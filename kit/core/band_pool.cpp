@@ -59,18 +59,22 @@ struct BandPool::Workers {
 
 BandPool::BandPool(int threads) : workers_(std::make_unique<Workers>()) {
     if (threads <= 1) return;
+#ifndef KIT_BAND_POOL_NO_SIGNAL_MASK  // a platform without POSIX signals says so at build time
     // Threads inherit the mask of the thread that creates them.
     sigset_t termination, previous;
     sigemptyset(&termination);
     for (int s : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGABRT}) sigaddset(&termination, s);
     pthread_sigmask(SIG_BLOCK, &termination, &previous);
+#endif
     try {
         for (int k = 1; k < threads; ++k)
             workers_->threads.emplace_back([w = workers_.get()] { w->serve(); });
     } catch (const std::system_error&) {
         // Out of threads: run with those there are.
     }
+#ifndef KIT_BAND_POOL_NO_SIGNAL_MASK
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+#endif
 }
 
 BandPool::~BandPool() {
