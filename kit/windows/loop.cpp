@@ -1,6 +1,8 @@
 // The Windows frame loop, and the kit's entry points ofSetupOpenGL and ofRunApp on it.
 // A frame: the sketch's part (core's advanceFrame: update, clear, draw), render, present,
 // pace, pump messages: runFrame, in that order.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -66,6 +68,9 @@ void setPacing(bool on) { platform.pacing = on; }
 }  // namespace kit::windows
 
 void ofSetupOpenGL(int w, int h, ofWindowMode mode) {
+    // The kit's messages end their lines as on the desktop, "\n" alone: a console shows that
+    // as a new line, and a script reading a redirected stderr finds no stray carriage return.
+    _setmode(_fileno(stderr), _O_BINARY);
     kit::windows::listenToConsole();
     std::string whyNot;
     if (!kit::windows::openWindow(w, h, mode == OF_FULLSCREEN, whyNot, kit::DrawPath::Auto)) {

@@ -92,10 +92,12 @@ void destroyWindow() {
     platform.dc = nullptr;
 }
 
+// Made hidden, and shown once it is ready to draw. Where no window at all can be made there is
+// no display to show one on: a session without one, or no X server under Wine.
 bool makeWindow(int width, int height, bool fullscreen, std::string& whyNot) {
     platform.window = createWindow(width, height, fullscreen);
     if (!platform.window) {
-        whyNot = "no window: error " + std::to_string(GetLastError());
+        whyNot = "no display (no window can be made: error " + std::to_string(GetLastError()) + ")";
         return false;
     }
     platform.dc = GetDC(platform.window);
@@ -118,19 +120,15 @@ std::string programName() {
 }
 
 bool openWindow(int width, int height, bool fullscreen, std::string& whyNot, DrawPath requested) {
-    // A session without a display (a service's, or no X server under Wine) has no monitor.
-    if (GetSystemMetrics(SM_CMONITORS) < 1) {
-        whyNot = "no display";
-        return false;
-    }
     if (!registerClass()) {
         whyNot = "no window class: error " + std::to_string(GetLastError());
         return false;
     }
+    // The window first: without it there is nothing to probe OpenGL for.
+    if (!makeWindow(width, height, fullscreen, whyNot)) return false;
     const PathChoice choice = choosePath(requested, probeGl(requested));
     drawing.path = choice.path;
     sayFallback(choice.reason);
-    if (!makeWindow(width, height, fullscreen, whyNot)) return false;
     if (drawing.path == DrawPath::Gpu) {
         std::string problem;
         if (!startGpu(problem)) {  // it built in the probe, but this context is another
