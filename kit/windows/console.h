@@ -9,8 +9,12 @@
 namespace kit::windows {
 
 void listenToConsole();
+// What the handler decides: true for the first event of the kinds above, which raises the
+// flag and wakes waits; false for any other, which Windows then hands to the next handler.
+bool takeConsoleEvent(unsigned long event);
 // The event that arrived (CTRL_C_EVENT and so on) plus one, 0 for none.
 int pendingConsoleEvent();
+void clearPendingConsoleEvent();
 // Signalled when an event arrives, for waits that should end then.
 void* consoleEventHandle();
 

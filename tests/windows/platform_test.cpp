@@ -1,5 +1,6 @@
 // The Windows platform's pure parts beyond the keys: the band threads' count from the
-// process's affinity, and the rasterizer's frame the same at every count, on Windows' threads.
+// process's affinity, the rasterizer's frame the same at every count on Windows' threads,
+// console events and the pacing sleep.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include "core/context.h"
 #include "core/raster.h"
 #include "sketch_fixture.h"
+#include "windows/clock.h"
+#include "windows/console.h"
 #include "windows/cores.h"
 
 namespace {
@@ -62,6 +65,60 @@ TEST_F(WindowsRaster, TheFrameIsTheSameAtEveryThreadCount) {
     size_t untouched = 0;
     for (uint32_t p : first) untouched += p == 0xdeadbeef;
     EXPECT_EQ(untouched, 0u) << "every pixel is drawn";
+}
+
+}  // namespace
+
+namespace {
+
+using kit::windows::pendingConsoleEvent;
+using kit::windows::takeConsoleEvent;
+
+bool signalled(void* handle) { return WaitForSingleObject(static_cast<HANDLE>(handle), 0) == WAIT_OBJECT_0; }
+
+TEST(WindowsConsole, TheFirstEventEndsTheLoopAndAnySecondIsLeftToEndTheProcess) {
+    const struct {
+        DWORD first, second;
+    } cases[] = {
+        {CTRL_C_EVENT, CTRL_C_EVENT},     {CTRL_BREAK_EVENT, CTRL_C_EVENT},
+        {CTRL_C_EVENT, CTRL_BREAK_EVENT}, {CTRL_CLOSE_EVENT, CTRL_C_EVENT},
+        {CTRL_C_EVENT, CTRL_CLOSE_EVENT}, {CTRL_SHUTDOWN_EVENT, CTRL_LOGOFF_EVENT},
+    };
+    for (const auto& c : cases) {
+        kit::windows::clearPendingConsoleEvent();
+        void* wake = kit::windows::consoleEventHandle();
+        ASSERT_FALSE(signalled(wake));
+        EXPECT_TRUE(takeConsoleEvent(c.first)) << "event " << c.first;
+        EXPECT_EQ(pendingConsoleEvent(), int(c.first) + 1);
+        EXPECT_TRUE(signalled(wake)) << "the pacing sleep must end at event " << c.first;
+        EXPECT_FALSE(takeConsoleEvent(c.second)) << "event " << c.second << " after " << c.first;
+        EXPECT_EQ(pendingConsoleEvent(), int(c.first) + 1);
+    }
+    kit::windows::clearPendingConsoleEvent();
+}
+
+TEST(WindowsConsole, EventsOfOtherKindsAreLeftToOtherHandlers) {
+    kit::windows::clearPendingConsoleEvent();
+    EXPECT_FALSE(takeConsoleEvent(3));  // no such event
+    EXPECT_FALSE(takeConsoleEvent(7));
+    EXPECT_EQ(pendingConsoleEvent(), 0);
+}
+
+// The pacing sleep: to its deadline on the waitable timer, and no further once a console
+// event has come.
+TEST(WindowsClock, SleepsToTheDeadlineUnlessAConsoleEventCame) {
+    kit::windows::startClock();
+    kit::windows::clearPendingConsoleEvent();
+    const double deadline = kit::windows::now() + 0.02;
+    kit::windows::sleepUntil(deadline);
+    EXPECT_GE(kit::windows::now(), deadline);
+
+    ASSERT_TRUE(takeConsoleEvent(CTRL_C_EVENT));
+    const double start = kit::windows::now();
+    kit::windows::sleepUntil(start + 60);
+    EXPECT_LT(kit::windows::now() - start, 30) << "the sleep did not end at the console event";
+    kit::windows::clearPendingConsoleEvent();
+    kit::windows::stopClock();
 }
 
 }  // namespace
