@@ -122,11 +122,15 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             // Capture taken away (a dialog, Alt+Tab): the buttons' releases will not come.
             platform.buttonsDown = 0;
             break;
-        case WM_SIZE:
+        case WM_SIZE: {
             platform.iconified = wParam == SIZE_MINIMIZED;
-            if (!platform.iconified && LOWORD(lParam) > 0 && HIWORD(lParam) > 0)
-                events::windowResized(LOWORD(lParam), HIWORD(lParam));
+            // Restoring a minimised window reports the size it had: no resize.
+            const int w = LOWORD(lParam), h = HIWORD(lParam);
+            const Context& c = context();
+            if (!platform.iconified && w > 0 && h > 0 && (w != c.windowWidth || h != c.windowHeight))
+                events::windowResized(w, h);
             return 0;
+        }
         case WM_CLOSE: platform.closeRequested = true; return 0;
         case WM_ERASEBKGND: return 1;  // every pixel is drawn each frame
         case WM_PAINT: {

@@ -42,6 +42,9 @@ void closeWindow();
 void* nativeWindow();
 // The renderer openWindow settled on: Gpu or Cpu.
 DrawPath drawPath();
+// On the CPU path, the frame as last drawn (0xAARRGGBB, top row first, `stride` pixels a row);
+// nullptr on the GPU path and before the first frame.
+const uint32_t* cpuFrame(int& width, int& height, int& stride);
 
 // One pass of the loop: update, clear, draw, render, present, pace, deliver messages. A
 // minimised or empty window is neither drawn nor presented; the rest goes on.

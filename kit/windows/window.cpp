@@ -174,4 +174,9 @@ void* nativeWindow() { return platform.window; }
 
 DrawPath drawPath() { return drawing.path; }
 
+const uint32_t* cpuFrame(int& width, int& height, int& stride) {
+    if (drawing.path != DrawPath::Cpu) return nullptr;
+    return drawing.presenter.lastFrame(width, height, stride);
+}
+
 }  // namespace kit::windows
