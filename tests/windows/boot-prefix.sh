@@ -10,12 +10,18 @@ source "$(dirname "$0")/wine-env.sh"
 rm -rf "$prefix"
 mkdir -p "$prefix"
 export WINEPREFIX=$prefix
+# Whatever way this ends, a timeout's TERM included, nothing of this prefix is left running.
+trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 # The server is started here, not by wineboot, with its streams on /dev/null: a server that
 # inherited the caller's pipes would hold them open after this script ends.
 "$WINESERVER" -p </dev/null >/dev/null 2>&1
 "${WINE[@]}" wineboot --init </dev/null >"$prefix.boot.log" 2>&1 || { cat "$prefix.boot.log" >&2; exit 1; }
 "${WINE[@]}" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null \
   >>"$prefix.boot.log" 2>&1 || { cat "$prefix.boot.log" >&2; exit 1; }
+# The registry reaches its files when the server ends.
 "$WINESERVER" -k || true
 "$WINESERVER" -w
+trap - EXIT
 echo "booted $prefix"

@@ -35,9 +35,8 @@ tar -C "$booted" --exclude="./$system32" -cf - . | tar -C "$WINEPREFIX" -xf -
 cp -al "$booted/$system32" "$WINEPREFIX/$system32"
 "$WINESERVER" -p </dev/null >/dev/null 2>&1
 server_started=1
-# The prefix's own services (services.exe, explorer and kin) start with the first program
-# that runs in it, with its streams and its display, and outlive it: the cleanup's
-# wineserver -k ends them before this script returns, so none holds the caller's pipes.
+# The prefix's own services start with the first program run in it (wine.sh); the cleanup's
+# wineserver -k ends them.
 status=0
 "$@" || status=$?
 exit "$status"
