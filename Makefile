@@ -3,6 +3,7 @@
 #             unit tests cross-built for aarch64 under qemu-user
 # make bench  frame cost of the renderers, side by side
 # make web    build the sketch as a web page and serve it on 127.0.0.1 (WEB_PORT, 0 for any free one)
+# make windows  build the sketch for Windows: build-windows/sketch.exe, one statically linked file
 #
 # Each target first installs the Debian packages it needs, then configures with CMake.
 
@@ -10,6 +11,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 ARM_BUILD  ?= build-aarch64
 WEB_BUILD  ?= build-web
+WINDOWS_BUILD ?= build-windows
 WEB_PORT   ?= 8000
 JOBS       ?= $(shell nproc)
 
@@ -23,11 +25,17 @@ BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth xdotool libxdamage-dev util-linux
 # from Python for the web tier and its benchmark.
 WEB_PACKAGES   = cmake make gzip console-setup-linux emscripten binaryen nodejs node-acorn \
                  chromium python3 python3-websocket python3-pil libegl-mesa0 libgl1-mesa-dri
+# Windows: Debian's MinGW-w64 (POSIX threads) and the GL loader generator; the build machine's
+# g++ makes the font tool that runs during the build. Its tier runs under Wine, with GoogleTest
+# built from Debian's sources, and its end-to-end scenarios use the native build's tools.
+WINDOWS_PACKAGES      = cmake make gzip console-setup-linux g++ g++-mingw-w64-x86-64-posix python3-glad
+WINDOWS_TEST_PACKAGES = $(WINDOWS_PACKAGES) wine64 googletest
+WINDOWS_CONFIG = -DCMAKE_TOOLCHAIN_FILE=kit/windows/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Emscripten's tools find Debian's node modules, and keep the libraries they build in the
 # build folder: Debian's own cache is read-only and incomplete.
 WEB_ENV        = NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE=
 
-.PHONY: run test bench build clean web web-build
+.PHONY: run test bench build clean web web-build windows
 
 build:
 	@tools/ensure-packages.sh $(BUILD_PACKAGES)
@@ -47,9 +55,14 @@ test:
 	@cmake -S . -B $(ARM_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DSKETCH_CORE_ONLY=ON \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_HOST_RASTER_DIGESTS=$(abspath $(BUILD))/tests/unit/raster_digests >/dev/null
 	@cmake --build $(ARM_BUILD) -j $(JOBS)
+	@tools/ensure-packages.sh $(WINDOWS_TEST_PACKAGES)
+	@cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CONFIG) -DSKETCH_TESTS=ON \
+	       -DSKETCH_E2E_TOOLS=$(abspath $(BUILD))/tests/e2e >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ARM_BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|render|leak'
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # First on two cores, as a small machine has them: the X server and the benchmark both held
 # to them, llvmpipe told so; then on the whole machine; then the real program's CPU use with
@@ -70,5 +83,10 @@ web-build:
 web: web-build
 	kit/web/serve.py $(WEB_BUILD)/page $(WEB_PORT)
 
+windows:
+	@tools/ensure-packages.sh $(WINDOWS_PACKAGES)
+	@cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CONFIG) -DSKETCH_TESTS=OFF >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target sketch
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(ARM_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(ARM_BUILD) $(WINDOWS_BUILD)

@@ -14,13 +14,7 @@
 // 1.20 and GLSL ES 1.00; a version prelude picked from the context's GL_VERSION goes first.
 #include "gl/render_gl2.h"
 
-#if defined(__EMSCRIPTEN__)
-#include <GLES2/gl2.h>
-#else
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-#endif
+#include "gl/gl_api.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -31,14 +31,25 @@ case_close_request() {
   expect_status_0 "close request"
 }
 
+# Under Wine (E2E_SIGNALS=INT) only INT is a Windows event: Wine hands it to the program as
+# the console's Ctrl-C, as when Ctrl-C is typed in the terminal that started it.
 case_signals() {
   start_xvfb
   local sig
-  for sig in INT TERM QUIT HUP ABRT; do
+  for sig in ${E2E_SIGNALS:-INT TERM QUIT HUP ABRT}; do
     running_with_a_circle
     kill -s "$sig" "$sketch_pid"
     expect_status_0 "SIG$sig"
   done
+}
+
+# Windows closes a window on Alt+F4 itself, with no window manager, through the program's
+# own message handling; elsewhere that is the window manager's to do.
+case_alt_f4() {
+  start_xvfb
+  running_with_a_circle
+  xdotool key --window "$win" alt+F4
+  expect_status_0 Alt+F4
 }
 
 run_case

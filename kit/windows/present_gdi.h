@@ -1,0 +1,37 @@
+// Shows frames drawn on the CPU in a window through GDI: a top-down 32-bit DIB section, whose
+// pixels are core's own layout (0xAARRGGBB in a native uint32_t, top row first), copied to
+// the window with BitBlt. The caller draws into the image that frame() hands out, then
+// present() copies it. The image follows the size it is asked for. Not here: vsync (GDI has
+// none to offer), partial updates.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kit::gdi {
+
+class Presenter {
+public:
+    Presenter();
+    ~Presenter();
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+
+    // `window` is an HWND. False with a reason when its device context cannot be had.
+    bool open(void* window, std::string& whyNot);
+    void close();
+
+    // The image to draw the next frame into, width x height pixels, `stride` pixels a row;
+    // nullptr when no image of that size can be made.
+    uint32_t* frame(int width, int height, int& stride);
+    // The image as last drawn; nullptr before the first frame.
+    const uint32_t* lastFrame(int& width, int& height, int& stride) const;
+    void present();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace kit::gdi

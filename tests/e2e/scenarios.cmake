@@ -1,0 +1,29 @@
+# The scenarios every platform's end-to-end tier runs, as SCRIPT:CASE; a case ending in .wm
+# runs the same scenario under a window manager.
+set(E2E_SCENARIOS
+    window:appears
+    press:buttons
+    press:buttons.wm
+    press:first_press
+    press:first_press.wm
+    press:press_then_move
+    press:press_then_move.wm
+    press:window_moved
+    press:window_moved.wm
+    resize:shrink_and_grow
+    resize:shrink_and_grow.wm
+    keys:backspace_hold
+    keys:backspace_hold.wm
+    keys:ignored_keys
+    keys:ignored_keys.wm
+    keys:backspace_empty
+    keys:backspace_empty.wm
+    keys:swapped_keys
+    keys:swapped_keys.wm
+    quit:escape
+    quit:escape.wm
+    quit:close_request
+    quit:close_request.wm
+    quit:signals
+    no_display:no_display
+    old_gl:gl_2_0)
