@@ -9,12 +9,14 @@
 # them first, as a running Windows already has them, with its streams on /dev/null so that
 # none holds the caller's. It runs with the caller's display: explorer, which they include,
 # tells the prefix the screen's size, and a program that came before it was held to a default
-# 1024 x 768 screen (a window of 1024 x 768 inside got a client area of 1024 x 753).
+# 1024 x 768 screen (a window of 1024 x 768 inside got a client area of 1024 x 753). They
+# run on every core the machine has, not on those a scenario pinned the program to: they are
+# Windows' own, not the program's (pinned with it, their start fell in a loaded measurement).
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
 started=${WINEPREFIX:?the prefix to run in}/.services-started
 if [ ! -e "$started" ]; then
-  "${WINE[@]}" cmd /c exit </dev/null >/dev/null 2>&1 || true
+  taskset -c "$(cat /sys/devices/system/cpu/online)" "${WINE[@]}" cmd /c exit </dev/null >/dev/null 2>&1 || true
   : >"$started"
 fi
 exec "${WINE[@]}" "$@"
