@@ -33,12 +33,12 @@ TEST(WindowsCores, FollowTheProcessAffinity) {
     ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
     EXPECT_EQ(kit::windows::coresAvailable(), coresInMask(process));
     if (coresInMask(process) < 2) GTEST_SKIP() << "one core: nothing narrower to try";
+    // Down to the lowest core alone: narrower than any affinity of two or more.
     const DWORD_PTR lowest = process & (~process + 1);
-    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), lowest | (lowest << 1 & process)));
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), lowest));
     const int narrowed = kit::windows::coresAvailable();
     SetProcessAffinityMask(GetCurrentProcess(), process);
-    EXPECT_EQ(narrowed, coresInMask(lowest | (lowest << 1 & process)));
-    EXPECT_LT(narrowed, coresInMask(process));
+    EXPECT_EQ(narrowed, 1);
 }
 
 class WindowsRaster : public SketchTest {};
