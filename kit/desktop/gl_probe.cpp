@@ -49,13 +49,7 @@ GlOffer probeGl(DrawPath requested) {
     }
     glfwMakeContextCurrent(probe);
     readContext(offer);
-    if (choosePath(requested, offer).needsProgram) {
-        std::string why;
-        const bool built = gl2::init(why);
-        offer.program = built ? GlOffer::Program::Built : GlOffer::Program::Failed;
-        if (!built) offer.programProblem = why;
-        gl2::shutdown();
-    }
+    if (choosePath(requested, offer).needsProgram) gl2::tryProgram(offer);
     glfwMakeContextCurrent(nullptr);
     glfwDestroyWindow(probe);
     return offer;

@@ -287,6 +287,14 @@ void shutdown() {
     backend = Backend{};
 }
 
+void tryProgram(GlOffer& offer) {
+    std::string why;
+    const bool built = init(why);
+    offer.program = built ? GlOffer::Program::Built : GlOffer::Program::Failed;
+    if (!built) offer.programProblem = why;
+    shutdown();
+}
+
 void drawFrame(const DrawList& list, int framebufferWidth, int framebufferHeight, int windowWidth,
                int windowHeight) {
     if (framebufferWidth <= 0 || framebufferHeight <= 0 || windowWidth <= 0 || windowHeight <= 0)

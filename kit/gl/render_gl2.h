@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/draw_list.h"
+#include "core/renderer_choice.h"
 
 namespace kit::gl2 {
 
@@ -15,6 +16,9 @@ namespace kit::gl2 {
 // driver's log).
 bool init(std::string& whyNot);
 void shutdown();
+// For a probe context: builds the program, records in `offer` whether it built (and why not)
+// and releases it again.
+void tryProgram(GlOffer& offer);
 // Viewport from the framebuffer, projection from the window: one window unit per point, and
 // edges one framebuffer pixel wide when the framebuffer is denser than the window. A
 // zero-sized framebuffer (a minimised window) draws nothing.

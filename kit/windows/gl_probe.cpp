@@ -110,13 +110,7 @@ GlOffer probeGl(DrawPath requested) {
         // Windows has no query for acceleration beyond the pixel format's word on its own
         // software OpenGL; elsewhere the renderer's name decides (core/renderer_choice.h).
         if (generic) offer.accelerated = 0;
-        if (choosePath(requested, offer).needsProgram) {
-            std::string why;
-            const bool built = gl2::init(why);
-            offer.program = built ? GlOffer::Program::Built : GlOffer::Program::Failed;
-            if (!built) offer.programProblem = why;
-            gl2::shutdown();
-        }
+        if (choosePath(requested, offer).needsProgram) gl2::tryProgram(offer);
         deleteGlContext(context);
     }
     ReleaseDC(probe, dc);
