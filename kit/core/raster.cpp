@@ -39,16 +39,20 @@ struct Storage {
 int clampedRow(double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, double(limit))); }
 
 // Edge normals of the polygon with vertices at angles 2 pi k / sides: the middle of edge k.
+// The table wraps, one edge before the first and two after the last, so that any edge's
+// neighbours lie beside it.
 int normalTable(Storage& s, int sides) {
     for (const auto& t : s.tables)
         if (t.first == sides) return t.second;
-    const int offset = static_cast<int>(s.normals.size());
     const double pi = 3.141592653589793;
-    for (int k = 0; k < sides; ++k) {
-        const double a = (k + 0.5) * 2 * pi / sides;
+    auto push = [&](int k) {
+        const double a = ((k + sides) % sides + 0.5) * 2 * pi / sides;
         s.normals.push_back(static_cast<float>(std::cos(a)));
         s.normals.push_back(static_cast<float>(std::sin(a)));
-    }
+    };
+    push(-1);
+    const int offset = static_cast<int>(s.normals.size());
+    for (int k = 0; k <= sides + 1; ++k) push(k);
     s.tables.push_back({sides, offset});
     return offset;
 }

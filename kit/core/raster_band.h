@@ -1,12 +1,18 @@
 // Drawing one band of rows: the background, then every shape that touches the band in list
-// order, row by row. Written once over a span-kernel struct of raster_spans.h and compiled
-// once per instruction set (raster_band_plain.cpp, _sse2.cpp, _avx2.cpp); internal linkage
+// order. Written once over a span-kernel struct of raster_spans.h and compiled once per
+// instruction set (raster_band_plain.cpp, _sse2.cpp, _avx2.cpp); internal linkage
 // throughout, as there.
 //
 // A disc's scanline is a fully covered span, blended with one alpha, and a fringe on either
 // side whose coverage is the GL program's: half a pixel plus the pixel centre's distance
 // inside the nearest edge, clamped to [0, 1]. A line's pixels get the strip coverage, the
 // overlap along the segment times the overlap across it. A glyph is its bitmap.
+//
+// Row bounds are worked out kLanes rows at a time. The plain path then draws pixel by pixel,
+// finding each fringe pixel's nearest edge by a climb from the last one's; the wider paths
+// set a shape's fringe and line pixels aside and take their coverage kLanes pixels at a time
+// whatever rows they lie on, the nearest edge read from the pixel's angle. Both give the
+// same float for every pixel, so every path draws the same pixels.
 #pragma once
 
 #include <math.h>
@@ -27,24 +33,6 @@ using raster::Item;
 KIT_ROW_INLINE int lesser(int a, int b) { return a < b ? a : b; }
 KIT_ROW_INLINE int greater(int a, int b) { return a > b ? a : b; }
 KIT_ROW_INLINE int clampTo(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
-
-// Pixel bounds from bounds on pixel centres, clamped to the row first (NaN to its start) so
-// that any float, however far out, converts.
-KIT_ROW_INLINE float clampedBound(float centreBound, int width) {
-    const float v = centreBound - 0.5f;
-    return v < float(width) ? (v > -1.0f ? v : -1.0f) : float(width);
-}
-KIT_ROW_INLINE int pixelFrom(float centreBound, int width) {  // first pixel whose centre is at or after
-    const float v = clampedBound(centreBound, width);
-    const int i = static_cast<int>(v);  // toward zero, then up to the ceiling
-    return greater(i + (float(i) < v), 0);
-}
-KIT_ROW_INLINE int pixelUntil(float centreBound,
-                              int width) {  // one past the last whose centre is at or before
-    const float v = clampedBound(centreBound, width);
-    const int i = static_cast<int>(v);
-    return clampTo(i - (float(i) > v) + 1, 0, width);
-}
 
 // The nearest edge to a point: the edge whose normal gives the greatest p . n, as the GL
 // program finds it through the angle. Over the edges p . n rises to one peak, so the climb
@@ -67,19 +55,40 @@ KIT_ROW_INLINE float nearestEdge(const float* normals, int n, float dx, float dy
     return best;
 }
 
-// The one-lane kernels under a path: the plain path's own, or the tails of a wider one.
-template <class S, bool = (S::kLanes == 1)>
-struct OneLaneOf {
-    using T = S;
-};
-template <class S>
-struct OneLaneOf<S, false> {
-    using T = typename OneLaneOf<typename S::Narrow>::T;
-};
+// Pixels of one shape waiting for their coverage, taken kLanes at a time whatever rows they
+// lie on: a disc's fringe is a pixel or two a row, a steep line's a few, and row by row each
+// would pay a register's set-up for them. For each pixel its column, its offset from the
+// band's first pixel, and its row's centre less the shape's y.
+struct Pending {
+    static constexpr int kCapacity = 256, kSlack = 8;
+    int count = 0;
+    alignas(32) int32_t x[kCapacity + kSlack];
+    alignas(32) int32_t offset[kCapacity + kSlack];
+    alignas(32) float dy[kCapacity + kSlack];
 
-// Runs of at most this many pixels take one lane at a time: a group's set-up costs more
-// than its pixels there.
-constexpr int kOneLaneRun = 1;
+    // The pixels [from, to) of one row; `flush(*this)` empties the list when it is full.
+    template <class Flush>
+    KIT_ROW_INLINE void add(int from, int to, int rowOffset, float rowDy, Flush&& flush) {
+        if (to - from <= 4 && count <= kCapacity - 4) {  // a fringe's run, without a loop
+            for (int j = 0; j < 4; ++j)
+                x[count + j] = from + j, offset[count + j] = rowOffset + from + j, dy[count + j] = rowDy;
+            count += greater(to - from, 0);
+            return;
+        }
+        while (from < to) {
+            if (count == kCapacity) flush(*this);
+            const int n = lesser(to - from, kCapacity - count);
+            for (int j = 0; j < n; ++j)
+                x[count + j] = from + j, offset[count + j] = rowOffset + from + j, dy[count + j] = rowDy;
+            count += n, from += n;
+        }
+    }
+
+    // Lanes past the count read a real pixel (the first) and write nothing.
+    KIT_ROW_INLINE void pad(int lanes) {
+        for (int j = count; j < count + lanes; ++j) x[j] = 0, offset[j] = offset[0], dy[j] = 0;
+    }
+};
 
 template <class S>
 struct BandPath {
@@ -87,181 +96,258 @@ struct BandPath {
     using M = typename S::M;
     static constexpr int W = S::kLanes;
 
-    // The fringe of one disc scanline, [from, to), kLanes pixels at a time. A horizontal
-    // line's angle from the centre only turns one way, so the nearest edges of a group lie
-    // between those of its first and last pixels (one more each way for rounding at a
-    // corner): the greatest p . n over those edges is the same float as the climb's for every
-    // pixel. `edge` carries the climb's start from group to group and row to row. Pixels of a
-    // group outside [from, to) are blended at alpha 0, which leaves them as they are. Most
-    // rows' fringes are a pixel or two: on the widest path they take the narrower lanes.
-    static KIT_ROW_INLINE void discFringe(const Item& it, const float* normals, uint32_t* row, int from,
-                                          int to, int width, float dy, int& edge) {
-        if (from >= to) return;
-        if constexpr (W > 1)
-            if (to - from <= kOneLaneRun) {
-                BandPath<typename OneLaneOf<S>::T>::discFringe(it, normals, row, from, to, width, dy, edge);
-                return;
-            }
-        if constexpr (W > 1)
-            if (width < W || (S::kNarrowRuns && to - from <= S::Narrow::kLanes)) {
-                BandPath<typename S::Narrow>::discFringe(it, normals, row, from, to, width, dy, edge);
-                return;
-            }
-        // Locals: stores to the row could otherwise alias them, as far as the compiler knows.
-        const int n = it.sides;
-        const float x = it.x, apothem = it.apothem;
-        const uint32_t source = it.source;
-        const F half = S::splat(0.5f), one = S::splat(1), zero = S::splat(0), alpha = S::splat(it.alpha01),
-                levels = S::splat(255.0f), dyv = S::splat(dy), apothemv = S::splat(apothem), xv = S::splat(x);
-        int k = edge;
-        for (int i = from; i < to; i += W) {
-            const int at = lesser(i, width - W), last = lesser(i + W - 1, to - 1);
-            F best;
-            if constexpr (W == 1) {
-                best = S::splat(nearestEdge(normals, n, at + 0.5f - x, dy, k));
-            } else {
-                int kFirst = k;
-                nearestEdge(normals, n, i + 0.5f - x, dy, kFirst);
-                k = kFirst;
-                nearestEdge(normals, n, last + 0.5f - x, dy, k);
-                // The shorter way round from kFirst to k.
-                int span = k - kFirst, dir = 1;
-                if (span < 0) span += n;
-                if (2 * span > n) span = n - span, dir = -1;
-                const F px = S::sub(S::add(S::lanesFrom(at), half), xv);  // the climb's dx, to the bit
-                int e = kFirst - dir;
-                e = e < 0 ? e + n : e >= n ? e - n : e;
-                best = S::splat(-1e30f);
-                for (int c = 0; c < span + 3; ++c) {
-                    best = S::max(best, S::add(S::mul(px, S::splat(normals[2 * e])),
-                                               S::mul(dyv, S::splat(normals[2 * e + 1]))));
-                    e += dir;
-                    e = e < 0 ? e + n : e >= n ? e - n : e;
-                }
-            }
-            const F coverage = S::min(S::sub(half, S::sub(best, apothemv)), one);
-            const F index = S::lanesFrom(at);
-            const M drawn =
-                S::both(S::both(S::atLeast(index, S::splat(float(i))), S::less(index, S::splat(float(to)))),
-                        S::greater(coverage, zero));
-            S::blendLevels(row + at, S::where(drawn, S::mul(S::mul(alpha, coverage), levels)), source);
-        }
-        edge = k;
+    // ---- coverage -------------------------------------------------------------------------
+
+    // A disc pixel's coverage from p . n of its nearest edge, `best`.
+    static KIT_ROW_INLINE F discCoverage(F best, F apothem) {
+        return S::min(S::sub(S::splat(0.5f), S::sub(best, apothem)), S::splat(1));
     }
 
-    // A disc's scanline: pixels it reaches, [from, to), and those it covers fully, [fullFrom, fullTo).
-    struct DiscRow {
-        int from, to, fullFrom, fullTo;
+    // A line pixel's coverage from its offset (px, py) from the line's start.
+    static KIT_ROW_INLINE F lineCoverage(const Item& it, F px, F py) {
+        const F zero = S::splat(0), halfPixel = S::splat(0.5f);
+        const F along = S::add(S::mul(px, S::splat(it.ux)), S::mul(py, S::splat(it.uy)));
+        const F across = S::add(S::mul(px, S::splat(-it.uy)), S::mul(py, S::splat(it.ux)));
+        const F inLength = S::sub(S::min(S::add(along, halfPixel), S::splat(it.length)),
+                                  S::max(S::sub(along, halfPixel), zero));
+        const F a = S::min(S::max(inLength, zero), S::splat(1));
+        const F c = S::min(S::max(S::sub(S::splat(it.reach), S::abs(across)), zero), S::splat(it.cover));
+        return S::mul(a, c);
+    }
+
+    // The level a pixel is blended at: 0, left as it is, where the shape does not reach it.
+    static KIT_ROW_INLINE F levelsOf(F coverage, F alpha) {
+        return S::where(S::greater(coverage, S::splat(0)), S::mul(S::mul(alpha, coverage), S::splat(255.0f)));
+    }
+
+    // ---- one lane: pixel by pixel along each row --------------------------------------------
+
+    // The fringe of one disc scanline, [from, to), each pixel's nearest edge climbed to from
+    // the last one's; `edge` carries the climb's start from row to row.
+    static KIT_ROW_INLINE void fringeRun(const Item& it, const float* normals, uint32_t* row, int from,
+                                         int to, float dy, int& edge) {
+        const F apothem = it.apothem, alpha = it.alpha01;
+        for (int i = from; i < to; ++i)
+            S::blendLevels(
+                row + i,
+                levelsOf(discCoverage(nearestEdge(normals, it.sides, i + 0.5f - it.x, dy, edge), apothem),
+                         alpha),
+                it.source);
+    }
+
+    // ---- many lanes: a shape's pending pixels, whatever their rows --------------------------
+
+    // The two edges each lane's pixel lies nearest, the first's index plus one: from the pixel's angle
+    // about the centre in edges, good to 1e-5 radians where an edge spans at least 2 pi / 4096.
+    // The nearest edge is the one whose span holds the angle, or, within a float's rounding of
+    // the boundary, its neighbour there; an estimate within a quarter edge of the angle has
+    // both on the same side of its nearer half.
+    static KIT_ROW_INLINE auto nearestTwo(F px, F dy, int sides) {
+        const F ax = S::abs(px), ay = S::abs(dy);
+        const F a = S::div(S::min(ax, ay), S::max(S::max(ax, ay), S::splat(1e-30f)));
+        const F s = S::mul(a, a);
+        F t = S::add(S::mul(s, S::splat(0.0208351f)), S::splat(-0.0851330f));
+        t = S::add(S::mul(s, t), S::splat(0.1801410f));
+        t = S::add(S::mul(s, t), S::splat(-0.3302995f));
+        t = S::add(S::mul(s, t), S::splat(0.9998660f));
+        t = S::mul(a, t);  // atan(a), a in [0, 1]
+        t = S::select(S::greater(ay, ax), S::sub(S::splat(1.5707963f), t), t);
+        t = S::select(S::less(px, S::splat(0)), S::sub(S::splat(3.1415927f), t), t);
+        t = S::select(S::less(dy, S::splat(0)), S::sub(S::splat(6.2831853f), t), t);
+        t = S::min(S::max(S::mul(t, S::splat(float(sides / 6.283185307179586))), S::splat(0)),
+                   S::splat(float(sides)));
+        // Edges floor(t - 1/2) and the next; the table holds edge -1 before the first and
+        // edge `sides` after the last.
+        return S::truncated(S::add(t, S::splat(0.5f)));
+    }
+
+    // Blends the lanes' pixels; those of lanes past `lanes` are left as they are.
+    static KIT_ROW_INLINE void blendPending(uint32_t* base, const int32_t* offsets, F levels, uint32_t source,
+                                            int lanes) {
+        alignas(32) uint32_t out[W];
+        S::store(out, S::blendLevels(S::gather(base, offsets), levels, source));
+        for (int j = 0; j < lanes; ++j) base[offsets[j]] = out[j];
+    }
+
+    // A disc's pending fringe: each pixel's nearest edge is the greater p . n of the two
+    // nearest its angle, the same float as the climb's.
+    static void flushFringe(const Item& it, const float* normals, Pending& p, uint32_t* base) {
+        if (p.count == 0) return;
+        p.pad(W);
+        const float* around = normals - 2;  // edge -1 first
+        const F half = S::splat(0.5f), cx = S::splat(it.x), apothem = S::splat(it.apothem),
+                alpha = S::splat(it.alpha01);
+        for (int i = 0; i < p.count; i += W) {
+            const F px = S::sub(S::add(S::floatsOf(p.x + i), half), cx), dy = S::load(p.dy + i);
+            F n[4];
+            S::pairsFrom(around, nearestTwo(px, dy, it.sides), n);
+            const F best = S::max(S::add(S::mul(px, n[0]), S::mul(dy, n[1])),
+                                  S::add(S::mul(px, n[2]), S::mul(dy, n[3])));
+            blendPending(base, p.offset + i, levelsOf(discCoverage(best, apothem), alpha), it.source,
+                         lesser(W, p.count - i));
+        }
+        p.count = 0;
+    }
+
+    static void flushLine(const Item& it, Pending& p, uint32_t* base) {
+        if (p.count == 0) return;
+        p.pad(W);
+        const F half = S::splat(0.5f), x0 = S::splat(it.x), alpha = S::splat(it.alpha01);
+        for (int i = 0; i < p.count; i += W) {
+            const F px = S::sub(S::add(S::floatsOf(p.x + i), half), x0);
+            blendPending(base, p.offset + i, levelsOf(lineCoverage(it, px, S::load(p.dy + i)), alpha),
+                         it.source, lesser(W, p.count - i));
+        }
+        p.count = 0;
+    }
+
+    // pixelFrom and pixelUntil a lane a row, in floats: every bound is a whole number no
+    // further out than the image's edge.
+    static KIT_ROW_INLINE F clampedLanes(F centreBound, F width) {
+        const F v = S::sub(centreBound, S::splat(0.5f));
+        return S::select(S::less(v, width), S::max(v, S::splat(-1.0f)), width);
+    }
+    static KIT_ROW_INLINE F pixelsFrom(F centreBound, F width) {
+        const F v = clampedLanes(centreBound, width), i = S::fromInts(S::truncated(v));
+        return S::max(S::add(i, S::where(S::less(i, v), S::splat(1))), S::splat(0));
+    }
+    static KIT_ROW_INLINE F pixelsUntil(F centreBound, F width) {
+        const F v = clampedLanes(centreBound, width), i = S::fromInts(S::truncated(v));
+        const F next = S::add(S::sub(i, S::where(S::greater(i, v), S::splat(1))), S::splat(1));
+        return S::min(S::max(next, S::splat(0)), width);
+    }
+
+    // ---- shapes -------------------------------------------------------------------------
+
+    // The pixels each of kLanes rows from y reaches, [from, to), and those it covers fully,
+    // [fullFrom, fullTo); rows the disc misses are empty.
+    struct DiscRows {
+        alignas(32) int32_t from[W], to[W], fullFrom[W], fullTo[W];
     };
 
-    static KIT_ROW_INLINE DiscRow discRow(const Item& it, float dy2, int width) {
-        const float reach = sqrtf(it.outer2 - dy2);
-        DiscRow r;
-        r.from = pixelFrom(it.x - reach, width);
-        r.to = pixelUntil(it.x + reach, width);
-        r.fullFrom = r.fullTo = r.from;
-        if (dy2 < it.inner2) {
-            const float full = sqrtf(it.inner2 - dy2);
-            r.fullFrom = clampTo(pixelFrom(it.x - full, width), r.from, r.to);
-            r.fullTo = clampTo(pixelUntil(it.x + full, width), r.fullFrom, r.to);
-        }
-        return r;
+    static KIT_ROW_INLINE void discRows(const Item& it, int y, int width, DiscRows& r) {
+        const F dy = S::sub(S::add(S::lanesFrom(y), S::splat(0.5f)), S::splat(it.y)), dy2 = S::mul(dy, dy);
+        const F w = S::splat(float(width)), x = S::splat(it.x);
+        const F reach = S::sqrt(S::sub(S::splat(it.outer2), dy2));
+        const M inside = S::less(dy2, S::splat(it.outer2));
+        const F from = S::where(inside, pixelsFrom(S::sub(x, reach), w)),
+                to = S::where(inside, pixelsUntil(S::add(x, reach), w));
+        const F full = S::sqrt(S::sub(S::splat(it.inner2), dy2));
+        const M covered = S::less(dy2, S::splat(it.inner2));
+        const F fullFrom = S::min(S::max(pixelsFrom(S::sub(x, full), w), from), to);
+        const F fullTo = S::min(S::max(pixelsUntil(S::add(x, full), w), fullFrom), to);
+        S::storeInts(r.from, S::truncated(from));
+        S::storeInts(r.to, S::truncated(to));
+        S::storeInts(r.fullFrom, S::truncated(S::select(covered, fullFrom, from)));
+        S::storeInts(r.fullTo, S::truncated(S::select(covered, fullTo, from)));
     }
 
+    // Row by row, the fully covered spans are blended at once and the fringes drawn (one
+    // lane) or set aside for their coverage in lanes (wider paths). A core's fringe goes over
+    // the disc's span, so it is drawn after it either way; no two fringe pixels are the same.
     static void drawDisc(const Item& it, const Item* core, const Bands& b, int y0, int y1) {
         const float* normals = b.normals + it.normals;
         const float* coreNormals = core ? b.normals + core->normals : nullptr;
         const Layer disc[1] = {{it.solid, it.alpha}};
         const Layer both[2] = {disc[0], {core ? core->solid : 0, core ? core->alpha : 0}};
         const float coreOuter2 = core ? core->outer2 : -1;
-        const int width = b.width;
-        // Start each side's climb at the edge facing that way.
+        const int width = b.width, first = greater(y0, it.top), end = lesser(y1, it.bottom);
+        uint32_t* base = b.pixels + size_t(y0) * b.stride;
+        Pending fringe, coreFringe;
+        auto flush = [&](auto& p) { flushFringe(it, normals, p, base); };
+        auto flushCore = [&](auto& p) { flushFringe(*core, coreNormals, p, base); };
+        // One lane: start each side's climb at the edge facing that way.
         int kLeft = it.sides / 2, kRight = 0, kCoreLeft = core ? core->sides / 2 : 0, kCoreRight = 0;
-        for (int y = greater(y0, it.top), end = lesser(y1, it.bottom); y < end; ++y) {
-            const float dy = y + 0.5f - it.y, dy2 = dy * dy;
-            if (dy2 >= it.outer2) continue;
-            const DiscRow r = discRow(it, dy2, width);
-            uint32_t* pixels = b.pixels + size_t(y) * b.stride;
-            discFringe(it, normals, pixels, r.from, r.fullFrom, width, dy, kLeft);
-            discFringe(it, normals, pixels, r.fullTo, r.to, width, dy, kRight);
-            if (dy2 < coreOuter2) {
-                // The core's reach lies within the disc's full span; its own full span takes
-                // both layers in one pass, its fringe goes over the disc's layer.
-                const DiscRow c = discRow(*core, dy2, width);
-                S::blendSolid(pixels + r.fullFrom, c.fullFrom - r.fullFrom, disc);
-                S::blendSolid(pixels + c.fullFrom, c.fullTo - c.fullFrom, both);
-                S::blendSolid(pixels + c.fullTo, r.fullTo - c.fullTo, disc);
-                discFringe(*core, coreNormals, pixels, c.from, c.fullFrom, width, dy, kCoreLeft);
-                discFringe(*core, coreNormals, pixels, c.fullTo, c.to, width, dy, kCoreRight);
-            } else {
-                S::blendSolid(pixels + r.fullFrom, r.fullTo - r.fullFrom, disc);
+        for (int y = first; y < end; y += W) {
+            DiscRows rows, coreRows{};  // the core's read only where there is one
+            discRows(it, y, width, rows);
+            if (core) discRows(*core, y, width, coreRows);
+            for (int j = 0, rowsHere = lesser(W, end - y); j < rowsHere; ++j) {
+                const float dy = (y + j) + 0.5f - it.y;
+                const int from = rows.from[j], to = rows.to[j], fullFrom = rows.fullFrom[j],
+                          fullTo = rows.fullTo[j];
+                const int rowOffset = (y + j - y0) * b.stride;
+                uint32_t* pixels = base + rowOffset;
+                if constexpr (W == 1) {
+                    fringeRun(it, normals, pixels, from, fullFrom, dy, kLeft);
+                    fringeRun(it, normals, pixels, fullTo, to, dy, kRight);
+                } else {
+                    fringe.add(from, fullFrom, rowOffset, dy, flush);
+                    fringe.add(fullTo, to, rowOffset, dy, flush);
+                }
+                if (dy * dy < coreOuter2) {
+                    // The core's reach lies within the disc's full span; its own full span
+                    // takes both layers in one pass, its fringe goes over the disc's layer.
+                    const int cFrom = coreRows.from[j], cTo = coreRows.to[j],
+                              cFullFrom = coreRows.fullFrom[j], cFullTo = coreRows.fullTo[j];
+                    S::blendSolid(pixels + fullFrom, cFullFrom - fullFrom, disc);
+                    S::blendSolid(pixels + cFullFrom, cFullTo - cFullFrom, both);
+                    S::blendSolid(pixels + cFullTo, fullTo - cFullTo, disc);
+                    if constexpr (W == 1) {
+                        fringeRun(*core, coreNormals, pixels, cFrom, cFullFrom, dy, kCoreLeft);
+                        fringeRun(*core, coreNormals, pixels, cFullTo, cTo, dy, kCoreRight);
+                    } else {
+                        coreFringe.add(cFrom, cFullFrom, rowOffset, dy, flushCore);
+                        coreFringe.add(cFullTo, cTo, rowOffset, dy, flushCore);
+                    }
+                } else {
+                    S::blendSolid(pixels + fullFrom, fullTo - fullFrom, disc);
+                }
             }
+        }
+        if constexpr (W > 1) {
+            flush(fringe);
+            if (core) flushCore(coreFringe);
         }
     }
 
-    // Each row is cut to where the strip reaches (|across| < reach, along within half a pixel of
-    // the ends), so a steep line costs a few pixels a row; within that, kLanes pixels at a
-    // time, those beyond the reach at coverage 0 and left as they are.
-    static KIT_ROW_INLINE void lineRow(const Item& it, uint32_t* row, int i, int to, int width, float py) {
-        if constexpr (W > 1)
-            if (to - i <= kOneLaneRun) {
-                BandPath<typename OneLaneOf<S>::T>::lineRow(it, row, i, to, width, py);
-                return;
-            }
-        if constexpr (W > 1)
-            if (width < W || (S::kNarrowRuns && to - i <= S::Narrow::kLanes)) {
-                BandPath<typename S::Narrow>::lineRow(it, row, i, to, width, py);
-                return;
-            }
-        const float ux = it.ux, uy = it.uy, nx = -uy, ny = ux;
-        const uint32_t source = it.source;
-        const F zero = S::splat(0), one = S::splat(1), halfPixel = S::splat(0.5f),
-                length = S::splat(it.length), x0 = S::splat(it.x), uxv = S::splat(ux), nxv = S::splat(nx),
-                alongY = S::splat(py * uy), acrossY = S::splat(py * ny), alpha = S::splat(it.alpha01),
-                levels = S::splat(255.0f), end = S::splat(float(to)), reach = S::splat(it.reach),
-                cover = S::splat(it.cover);
-        for (; i < to; i += W) {
-            const int at = lesser(i, width - W);
-            const F index = S::lanesFrom(at);
-            const F px = S::sub(S::add(index, halfPixel), x0);
-            const F along = S::add(S::mul(px, uxv), alongY), across = S::add(S::mul(px, nxv), acrossY);
-            const F inLength =
-                S::sub(S::min(S::add(along, halfPixel), length), S::max(S::sub(along, halfPixel), zero));
-            const F a = S::min(S::max(inLength, zero), one);
-            const F c = S::min(S::max(S::sub(reach, S::abs(across)), zero), cover);
-            const F coverage = S::mul(a, c);
-            const M drawn = S::both(S::both(S::atLeast(index, S::splat(float(i))), S::less(index, end)),
-                                    S::greater(coverage, zero));
-            S::blendLevels(row + at, S::where(drawn, S::mul(S::mul(alpha, coverage), levels)), source);
+    // Each row is cut to where the strip reaches (|across| < reach, along within half a pixel
+    // of the ends), so a steep line costs a few pixels a row: between the bounds of two slabs,
+    // a < x slope + offset < b, with x relative to the start's.
+    struct Reach {
+        F lo, hi;
+    };
+
+    static KIT_ROW_INLINE void slab(Reach& r, float slope, float inverse, F offset, float a, float b) {
+        if (slope == 0) {  // the whole row or none of it
+            const M in = S::both(S::greater(offset, S::splat(a)), S::less(offset, S::splat(b)));
+            r.lo = S::select(in, r.lo, S::splat(1)), r.hi = S::select(in, r.hi, S::splat(0));
+            return;
         }
+        const F u = S::mul(S::sub(S::splat(a), offset), S::splat(inverse)),
+                v = S::mul(S::sub(S::splat(b), offset), S::splat(inverse));
+        const M swap = S::greater(u, v);
+        r.lo = S::max(r.lo, S::select(swap, v, u)), r.hi = S::min(r.hi, S::select(swap, u, v));
     }
 
     static void drawLine(const Item& it, const Bands& b, int y0, int y1) {
         const float ux = it.ux, uy = it.uy, nx = -uy, ny = ux, len = it.length, x0 = it.x;
-        const int width = b.width;
+        const int width = b.width, first = greater(y0, it.top), end = lesser(y1, it.bottom);
         const float invUx = ux != 0 ? 1 / ux : 0, invNx = nx != 0 ? 1 / nx : 0;
-        for (int y = greater(y0, it.top), end = lesser(y1, it.bottom); y < end; ++y) {
-            const float py = y + 0.5f - it.y;
-            float lo = -1e30f, hi = 1e30f;  // the row's reach, relative to the start's x
-            auto slab = [&](float slope, float inverse, float offset, float a, float b) {
-                // a < x slope + offset < b
-                if (slope == 0) {
-                    if (!(offset > a && offset < b)) lo = 1, hi = 0;
-                    return;
-                }
-                float u = (a - offset) * inverse, v = (b - offset) * inverse;
-                if (u > v) {
-                    const float t = u;
-                    u = v, v = t;
-                }
-                lo = lo > u ? lo : u, hi = hi < v ? hi : v;
-            };
-            slab(ux, invUx, py * uy, -0.5f, len + 0.5f);
-            slab(nx, invNx, py * ny, -it.reach, it.reach);
-            if (!(lo < hi)) continue;
-            lineRow(it, b.pixels + size_t(y) * b.stride, pixelFrom(x0 + lo, width),
-                    pixelUntil(x0 + hi, width), width, py);
+        uint32_t* base = b.pixels + size_t(y0) * b.stride;
+        Pending pending;
+        auto flush = [&](auto& p) { flushLine(it, p, base); };
+        for (int y = first; y < end; y += W) {
+            const F py = S::sub(S::add(S::lanesFrom(y), S::splat(0.5f)), S::splat(it.y));
+            Reach r{S::splat(-1e30f), S::splat(1e30f)};
+            slab(r, ux, invUx, S::mul(py, S::splat(uy)), -0.5f, len + 0.5f);
+            slab(r, nx, invNx, S::mul(py, S::splat(ny)), -it.reach, it.reach);
+            const M some = S::less(r.lo, r.hi);
+            const F w = S::splat(float(width)), start = S::splat(x0);
+            alignas(32) int32_t from[W], to[W];
+            S::storeInts(from, S::truncated(S::where(some, pixelsFrom(S::add(start, r.lo), w))));
+            S::storeInts(to, S::truncated(S::where(some, pixelsUntil(S::add(start, r.hi), w))));
+            for (int j = 0, rows = lesser(W, end - y); j < rows; ++j) {
+                const int rowOffset = (y + j - y0) * b.stride;
+                if constexpr (W == 1)
+                    for (int i = from[j]; i < to[j]; ++i)
+                        S::blendLevels(base + rowOffset + i,
+                                       levelsOf(lineCoverage(it, i + 0.5f - x0, py), it.alpha01), it.source);
+                else
+                    pending.add(from[j], to[j], rowOffset, (y + j) + 0.5f - it.y, flush);
+            }
         }
+        if constexpr (W > 1) flush(pending);
     }
 
     static void drawGlyph(const Item& it, const Bands& b, int y0, int y1) {

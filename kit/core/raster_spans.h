@@ -1,8 +1,8 @@
 // The rasterizer's span kernels, one struct per instruction set, side by side: PlainSpans (any
 // CPU), Sse2Spans, Avx2Spans. Each fills and blends runs of pixels and evaluates coverage in
-// `kLanes` float lanes; the row code in raster_band.h is written once over these, so every
-// path computes each pixel's coverage with the same float operations in the same order and
-// all give the same pixels. A new instruction set is a struct here and a file like
+// `kLanes` float lanes; the band code in raster_band.h is written over these, so every path
+// computes each pixel's coverage with the same float operations in the same order and all
+// give the same pixels. A new instruction set is a struct here and a file like
 // raster_band_avx2.cpp.
 //
 // Blending rounds as llvmpipe's 8-bit blend does:
@@ -58,18 +58,9 @@ struct Layer {
 
 // ---- plain C++ ------------------------------------------------------------------------
 
-// The current rounding, to even, as every path's conversion of a level.
-struct NearbyRound {
-    static uint32_t level(float v) { return uint32_t(nearbyintf(v)); }
-};
-
-// One lane: the plain path, and the tail of every wider one. `Round` converts a level to an
-// integer; SSE2's conversion instruction does what nearbyintf does without a library call.
-template <class Round>
-struct OneLane {
+// One lane: the plain path, which works pixel by pixel along each row.
+struct PlainSpans {
     static constexpr int kLanes = 1;
-    using Narrow = OneLane;
-    static constexpr bool kNarrowRuns = false;
     using F = float;
     using M = bool;
 
@@ -86,6 +77,12 @@ struct OneLane {
     static M less(F a, F b) { return a < b; }
     static M both(M a, M b) { return a && b; }  // a lane in a but not in b
     static F where(M m, F v) { return m ? v : 0.0f; }
+    static F select(M m, F a, F b) { return m ? a : b; }
+    static F sqrt(F v) { return sqrtf(v); }
+    using I = int32_t;
+    static I truncated(F v) { return I(v); }
+    static F fromInts(I v) { return float(v); }
+    static void storeInts(int32_t* out, I v) { *out = v; }
 
     static void fill(uint32_t* p, int n, uint32_t value) {
         for (int i = 0; i < n; ++i) p[i] = value;
@@ -99,30 +96,21 @@ struct OneLane {
             for (const Layer& l : layers) p[i] = l.solid + mulChannels(p[i], 255 - l.alpha);
     }
 
-    // kLanes pixels, each at its own alpha: `levels` in 8-bit units before rounding, 0 where a
-    // pixel is to be left as it is.
+    // One pixel at its own alpha: `level` in 8-bit units before rounding (to even, as every
+    // path rounds), 0 where the pixel is to be left as it is.
     static KIT_ROW_INLINE void blendLevels(uint32_t* p, F level, uint32_t source) {
-        if (level > 0) *p = blendPixel(*p, source, Round::level(level));
+        if (level > 0) *p = blendPixel(*p, source, uint32_t(nearbyintf(level)));
     }
 };
-
-using PlainSpans = OneLane<NearbyRound>;
 
 // ---- SSE2 -----------------------------------------------------------------------------
 
 #if defined(__SSE2__)
-struct Sse2Round {
-    static uint32_t level(float v) {
-        return uint32_t(_mm_cvtss_si32(_mm_set_ss(v)));
-    }  // the current rounding
-};
-
 struct Sse2Spans {
     static constexpr int kLanes = 4;
-    using Narrow = OneLane<Sse2Round>;  // for images narrower than a register
-    static constexpr bool kNarrowRuns = false;
     using F = __m128;
     using M = __m128;
+    using I = __m128i;  // 32-bit integers or pixels
 
     static F splat(float v) { return _mm_set1_ps(v); }
     static F lanesFrom(int first) {
@@ -139,6 +127,36 @@ struct Sse2Spans {
     static M less(F a, F b) { return _mm_cmplt_ps(a, b); }
     static M both(M a, M b) { return _mm_and_ps(a, b); }
     static F where(M m, F v) { return _mm_and_ps(m, v); }
+    static F select(M m, F a, F b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+    static F div(F a, F b) { return _mm_div_ps(a, b); }
+    static F load(const float* p) { return _mm_loadu_ps(p); }
+    static F floatsOf(const int32_t* p) {
+        return _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const I*>(p)));
+    }
+    static F sqrt(F v) { return _mm_sqrt_ps(v); }
+    static I truncated(F v) { return _mm_cvttps_epi32(v); }
+    static F fromInts(I v) { return _mm_cvtepi32_ps(v); }
+    static void storeInts(int32_t* out, I v) { _mm_storeu_si128(reinterpret_cast<I*>(out), v); }
+
+    // Each lane's pixel, base[offsets[lane]], and back.
+    static I gather(const uint32_t* base, const int32_t* offsets) {
+        return _mm_set_epi32(int(base[offsets[3]]), int(base[offsets[2]]), int(base[offsets[1]]),
+                             int(base[offsets[0]]));
+    }
+    static void store(uint32_t* out, I v) { _mm_storeu_si128(reinterpret_cast<I*>(out), v); }
+
+    // For each lane's k, the four floats from pairs + 2 k: (x, y) of pairs k and k + 1, one
+    // register each. A load a lane and a transpose.
+    static KIT_ROW_INLINE void pairsFrom(const float* pairs, I k, F (&out)[4]) {
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<I*>(at), _mm_add_epi32(k, k));
+        const F r0 = _mm_loadu_ps(pairs + at[0]), r1 = _mm_loadu_ps(pairs + at[1]),
+                r2 = _mm_loadu_ps(pairs + at[2]), r3 = _mm_loadu_ps(pairs + at[3]);
+        const F t0 = _mm_unpacklo_ps(r0, r1), t1 = _mm_unpacklo_ps(r2, r3), t2 = _mm_unpackhi_ps(r0, r1),
+                t3 = _mm_unpackhi_ps(r2, r3);
+        out[0] = _mm_movelh_ps(t0, t1), out[1] = _mm_movehl_ps(t1, t0);
+        out[2] = _mm_movelh_ps(t2, t3), out[3] = _mm_movehl_ps(t3, t2);
+    }
 
     // The background, four pixels a store: the loop fill_n makes of it at -O2 stores one at a
     // time, and an idle frame is nearly all clear.
@@ -196,7 +214,9 @@ struct Sse2Spans {
         }
     }
 
-    static KIT_ROW_INLINE void blendLevels(uint32_t* p, F levels, uint32_t source) {
+    // Four pixels, each at its own alpha: `levels` in 8-bit units before rounding, 0 where a
+    // pixel is to be left as it is.
+    static KIT_ROW_INLINE I blendLevels(I d, F levels, uint32_t source) {
         const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
         const __m128i a = _mm_cvtps_epi32(levels);  // the current rounding: to even
         const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(a, a), _mm_packs_epi32(a, a));
@@ -206,12 +226,11 @@ struct Sse2Spans {
             v = _mm_mullo_epi16(v, k);
             return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), half), 8);
         };
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i lo =
             _mm_add_epi16(scale(src, alo), scale(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alo)));
         const __m128i hi =
             _mm_add_epi16(scale(src, ahi), scale(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, ahi)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+        return _mm_packus_epi16(lo, hi);
     }
 };
 #endif
@@ -221,10 +240,9 @@ struct Sse2Spans {
 #if defined(__AVX2__)
 struct Avx2Spans {
     static constexpr int kLanes = 8;
-    using Narrow = Sse2Spans;  // and for runs of up to four pixels
-    static constexpr bool kNarrowRuns = true;
     using F = __m256;
     using M = __m256;
+    using I = __m256i;
 
     static F splat(float v) { return _mm256_set1_ps(v); }
     static F lanesFrom(int first) {
@@ -242,6 +260,42 @@ struct Avx2Spans {
     static M less(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
     static M both(M a, M b) { return _mm256_and_ps(a, b); }
     static F where(M m, F v) { return _mm256_and_ps(m, v); }
+    static F select(M m, F a, F b) { return _mm256_blendv_ps(b, a, m); }
+    static F div(F a, F b) { return _mm256_div_ps(a, b); }
+    static F load(const float* p) { return _mm256_loadu_ps(p); }
+    static F floatsOf(const int32_t* p) {
+        return _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const I*>(p)));
+    }
+    static F sqrt(F v) { return _mm256_sqrt_ps(v); }
+    static I truncated(F v) { return _mm256_cvttps_epi32(v); }
+    static F fromInts(I v) { return _mm256_cvtepi32_ps(v); }
+    static void storeInts(int32_t* out, I v) { _mm256_storeu_si256(reinterpret_cast<I*>(out), v); }
+
+    static I gather(const uint32_t* base, const int32_t* offsets) {
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base),
+                                      _mm256_loadu_si256(reinterpret_cast<const I*>(offsets)), 4);
+    }
+    static void store(uint32_t* out, I v) { _mm256_storeu_si256(reinterpret_cast<I*>(out), v); }
+
+    // As Sse2Spans::pairsFrom, lanes 0 to 3 in the low halves and 4 to 7 in the high: loads
+    // and shuffles cost less than gathers.
+    static KIT_ROW_INLINE void pairsFrom(const float* pairs, I k, F (&out)[4]) {
+        alignas(32) int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<I*>(at), _mm256_add_epi32(k, k));
+        F r[4];
+        for (int l = 0; l < 4; ++l)
+            r[l] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(pairs + at[l])),
+                                        _mm_loadu_ps(pairs + at[l + 4]), 1);
+        const F t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpacklo_ps(r[2], r[3]),
+                t2 = _mm256_unpackhi_ps(r[0], r[1]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+        auto low = [](F a, F b) {
+            return _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(a), _mm256_castps_pd(b)));
+        };
+        auto high = [](F a, F b) {
+            return _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(a), _mm256_castps_pd(b)));
+        };
+        out[0] = low(t0, t1), out[1] = high(t0, t1), out[2] = low(t2, t3), out[3] = high(t2, t3);
+    }
 
     static void fill(uint32_t* p, int n, uint32_t value) {
         int i = 0;
@@ -288,7 +342,7 @@ struct Avx2Spans {
         Sse2Spans::blendSolid(p + i, n - i, layers);
     }
 
-    static KIT_ROW_INLINE void blendLevels(uint32_t* p, F levels, uint32_t source) {
+    static KIT_ROW_INLINE I blendLevels(I d, F levels, uint32_t source) {
         const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255),
                       half = _mm256_set1_epi16(128);
         const __m256i a = _mm256_cvtps_epi32(levels);  // the current rounding: to even
@@ -301,12 +355,11 @@ struct Avx2Spans {
             v = _mm256_mullo_epi16(v, k);
             return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), half), 8);
         };
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i lo = _mm256_add_epi16(
             scale(src, alo), scale(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, alo)));
         const __m256i hi = _mm256_add_epi16(
             scale(src, ahi), scale(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, ahi)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_packus_epi16(lo, hi));
+        return _mm256_packus_epi16(lo, hi);
     }
 };
 #endif
