@@ -169,20 +169,22 @@ struct BandPath {
         for (int j = 0; j < lanes; ++j) base[offsets[j]] = out[j];
     }
 
-    // A disc's pending fringe: each pixel's nearest edge is the greater p . n of the two
-    // nearest its angle, the same float as the climb's.
+    // The nearest edge's p . n for each lane: the greater of the two nearest the pixel's
+    // angle, the same float as the climb's. `normals` as Item's, with edge -1 before them.
+    static KIT_ROW_INLINE F nearestReach(const float* normals, int sides, F px, F dy) {
+        F n[4];
+        S::pairsFrom(normals - 2, nearestTwo(px, dy, sides), n);
+        return S::max(S::add(S::mul(px, n[0]), S::mul(dy, n[1])), S::add(S::mul(px, n[2]), S::mul(dy, n[3])));
+    }
+
     static void flushFringe(const Item& it, const float* normals, Pending& p, uint32_t* base) {
         if (p.count == 0) return;
         p.pad(W);
-        const float* around = normals - 2;  // edge -1 first
         const F half = S::splat(0.5f), cx = S::splat(it.x), apothem = S::splat(it.apothem),
                 alpha = S::splat(it.alpha01);
         for (int i = 0; i < p.count; i += W) {
             const F px = S::sub(S::add(S::floatsOf(p.x + i), half), cx), dy = S::load(p.dy + i);
-            F n[4];
-            S::pairsFrom(around, nearestTwo(px, dy, it.sides), n);
-            const F best = S::max(S::add(S::mul(px, n[0]), S::mul(dy, n[1])),
-                                  S::add(S::mul(px, n[2]), S::mul(dy, n[3])));
+            const F best = nearestReach(normals, it.sides, px, dy);
             blendPending(base, p.offset + i, levelsOf(discCoverage(best, apothem), alpha), it.source,
                          lesser(W, p.count - i));
         }
