@@ -261,9 +261,9 @@ struct BandPath {
         // One lane: start each side's climb at the edge facing that way.
         int kLeft = it.sides / 2, kRight = 0, kCoreLeft = core ? core->sides / 2 : 0, kCoreRight = 0;
         for (int y = first; y < end; y += W) {
-            DiscRows rows, coreRows{};  // the core's read only where there is one
+            DiscRows rows, coreRows;
             discRows(it, y, width, rows);
-            if (core) discRows(*core, y, width, coreRows);
+            discRows(core ? *core : it, y, width, coreRows);  // read only where there is a core
             for (int j = 0, rowsHere = lesser(W, end - y); j < rowsHere; ++j) {
                 const float dy = (y + j) + 0.5f - it.y;
                 const int from = rows.from[j], to = rows.to[j], fullFrom = rows.fullFrom[j],

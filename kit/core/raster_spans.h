@@ -188,29 +188,27 @@ struct Sse2Spans {
         auto four = [&](__m128i a) {
             return _mm_packus_epi16(blend(_mm_unpacklo_epi8(a, zero)), blend(_mm_unpackhi_epi8(a, zero)));
         };
-        int i = 0;
-        for (; i + 8 <= n; i += 8) {
-            __m128i* q = reinterpret_cast<__m128i*>(p + i);
-            const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1);
-            _mm_storeu_si128(q, four(a));
-            _mm_storeu_si128(q + 1, four(b));
-        }
-        // The last few too: spans are short (a disc under a core leaves three a row), and
-        // pixel by pixel their ends would cost as much as their middles.
-        if (i + 4 <= n) {
-            __m128i* q = reinterpret_cast<__m128i*>(p + i);
-            _mm_storeu_si128(q, four(_mm_loadu_si128(q)));
-            i += 4;
-        }
-        if (i + 2 <= n) {
-            __m128i* q = reinterpret_cast<__m128i*>(p + i);
-            const __m128i v = blend(_mm_unpacklo_epi8(_mm_loadl_epi64(q), zero));
-            _mm_storel_epi64(q, _mm_packus_epi16(v, v));
-            i += 2;
-        }
-        if (i < n) {
-            const __m128i v = blend(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[i])), zero));
-            p[i] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+        // Spans are short (a disc under a core leaves three a row): rather than a tail pixel
+        // by pixel, the last block overlaps the one before, both blended from the pixels as
+        // they were, so the pixels they share come out the same either way.
+        __m128i* q = reinterpret_cast<__m128i*>(p);
+        if (n >= 4) {
+            __m128i* lastAt = reinterpret_cast<__m128i*>(p + n - 4);
+            const __m128i last = four(_mm_loadu_si128(lastAt));
+            for (int i = 0; i + 4 < n; i += 4, ++q) _mm_storeu_si128(q, four(_mm_loadu_si128(q)));
+            _mm_storeu_si128(lastAt, last);
+        } else if (n >= 2) {
+            auto two = [&](const void* at) {
+                const __m128i v =
+                    blend(_mm_unpacklo_epi8(_mm_loadl_epi64(static_cast<const __m128i*>(at)), zero));
+                return _mm_packus_epi16(v, v);
+            };
+            const __m128i last = two(p + n - 2);
+            if (n > 2) _mm_storel_epi64(q, two(p));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p + n - 2), last);
+        } else if (n == 1) {
+            const __m128i v = blend(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[0])), zero));
+            p[0] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
         }
     }
 
@@ -327,19 +325,16 @@ struct Avx2Spans {
             return _mm256_packus_epi16(blend(_mm256_unpacklo_epi8(a, zero)),
                                        blend(_mm256_unpackhi_epi8(a, zero)));
         };
-        int i = 0;
-        for (; i + 16 <= n; i += 16) {
-            __m256i* q = reinterpret_cast<__m256i*>(p + i);
-            const __m256i a = _mm256_loadu_si256(q), b = _mm256_loadu_si256(q + 1);
-            _mm256_storeu_si256(q, eight(a));
-            _mm256_storeu_si256(q + 1, eight(b));
+        if (n < 8) {
+            Sse2Spans::blendSolid(p, n, layers);
+            return;
         }
-        if (i + 8 <= n) {
-            __m256i* q = reinterpret_cast<__m256i*>(p + i);
-            _mm256_storeu_si256(q, eight(_mm256_loadu_si256(q)));
-            i += 8;
-        }
-        Sse2Spans::blendSolid(p + i, n - i, layers);
+        // The last block overlapping the one before, as in Sse2Spans::blendSolid.
+        __m256i* lastAt = reinterpret_cast<__m256i*>(p + n - 8);
+        const __m256i last = eight(_mm256_loadu_si256(lastAt));
+        __m256i* q = reinterpret_cast<__m256i*>(p);
+        for (int i = 0; i + 8 < n; i += 8, ++q) _mm256_storeu_si256(q, eight(_mm256_loadu_si256(q)));
+        _mm256_storeu_si256(lastAt, last);
     }
 
     static KIT_ROW_INLINE I blendLevels(I d, F levels, uint32_t source) {
