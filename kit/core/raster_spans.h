@@ -270,8 +270,10 @@ struct Avx2Spans {
     static void storeInts(int32_t* out, I v) { _mm256_storeu_si256(reinterpret_cast<I*>(out), v); }
 
     static I gather(const uint32_t* base, const int32_t* offsets) {
-        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base),
-                                      _mm256_loadu_si256(reinterpret_cast<const I*>(offsets)), 4);
+        // Loads: on some CPUs they cost less than a gather.
+        return _mm256_setr_epi32(int(base[offsets[0]]), int(base[offsets[1]]), int(base[offsets[2]]),
+                                 int(base[offsets[3]]), int(base[offsets[4]]), int(base[offsets[5]]),
+                                 int(base[offsets[6]]), int(base[offsets[7]]));
     }
     static void store(uint32_t* out, I v) { _mm256_storeu_si256(reinterpret_cast<I*>(out), v); }
 
