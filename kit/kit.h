@@ -22,6 +22,7 @@
 // Everything runs on the calling thread; none of it is thread-safe.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,11 @@ void ofDrawLine(float x1, float y1, float x2, float y2);
 void ofDrawBitmapString(const std::string& text, float x, float y);
 void ofDrawBitmapString(const char* text, float x, float y);
 
-float ofDist(float x1, float y1, float x2, float y2);
+// Inline: a sketch may call it for every pair of its shapes each frame.
+inline float ofDist(float x1, float y1, float x2, float y2) {
+    const float dx = x2 - x1, dy = y2 - y1;
+    return std::sqrt(dx * dx + dy * dy);
+}
 // Linear map of value from [inMin, inMax] to [outMin, outMax]; outMin when the input range is
 // narrower than float epsilon.
 float ofMap(float value, float inMin, float inMax, float outMin, float outMax, bool clamp = false);

@@ -31,11 +31,6 @@ float unitFromBits(uint32_t bits) {
 
 float ofRandomf() { return kit::unitFromBits(static_cast<uint32_t>(kit::generator()())); }
 
-float ofDist(float x1, float y1, float x2, float y2) {
-    const float dx = x2 - x1, dy = y2 - y1;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 float ofMap(float value, float inMin, float inMax, float outMin, float outMax, bool clamp) {
     if (std::fabs(inMin - inMax) < FLT_EPSILON) return outMin;
     float out = (value - inMin) / (inMax - inMin) * (outMax - outMin) + outMin;
