@@ -269,7 +269,9 @@ void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, in
                              st.normals.data(),
                              st.bandStart.data(),
                              st.bandItems.data()};
-    const raster::DrawBand draw = drawerOf(rasterIsa());
+    const raster::DrawBand draw =
+        stride < raster::kWidestLanesStride ? drawerOf(rasterIsa()) : raster::kDrawBandPlain;
+    if (!draw) return;  // the page, whose canvas is never so wide, has no plain path
     // A frame whose shapes touch fewer rows than the image has (text alone, a few small
     // shapes) costs little more than its clear: waking the pool's threads would cost more
     // CPU than they save.

@@ -34,11 +34,12 @@ constexpr int kBandRows = 32;
 // X11 image and of GL_BGRA / GL_UNSIGNED_INT_8_8_8_8_REV. One window unit is one pixel.
 // Rows are drawn in bands by `pool` (a frame with little to draw on the caller's thread
 // alone); the result does not depend on its thread count.
-// A zero-sized image draws nothing. Storage is kept between calls (one set for each calling
-// thread), so a frame no larger than the one before allocates nothing.
-// `lineWidth` widens lines for a list already scaled to a denser framebuffer's pixels, as the
-// GL program's strip at that density: full coverage out to half the width less half a pixel,
-// falling to none half a pixel beyond the width, never above the width. 1 is the plain strip.
+// Rows 2^19 pixels apart or more are drawn by the plain path alone (and not at all where the
+// build has none, as the page's). A zero-sized image draws nothing. Storage is kept between calls (one set
+// for each calling thread), so a frame no larger than the one before allocates nothing. `lineWidth` widens
+// lines for a list already scaled to a denser framebuffer's pixels, as the GL program's strip at that
+// density: full coverage out to half the width less half a pixel, falling to none half a pixel beyond the
+// width, never above the width. 1 is the plain strip.
 void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, int stride, BandPool& pool,
                float lineWidth = 1.0f);
 

@@ -57,37 +57,45 @@ KIT_ROW_INLINE float nearestEdge(const float* normals, int n, float dx, float dy
 
 // Pixels of one shape waiting for their coverage, taken kLanes at a time whatever rows they
 // lie on: a disc's fringe is a pixel or two a row, a steep line's a few, and row by row each
-// would pay a register's set-up for them. For each pixel its column, its offset from the
-// band's first pixel, and its row's centre less the shape's y.
+// would pay a register's set-up for them. A word a pixel, its column and, in the top bits,
+// its row within the band: one store each as they are set aside. Images wider than
+// kWidestLanesStride take the plain path (raster.cpp).
 struct Pending {
-    static constexpr int kCapacity = 256, kSlack = 8;
+    static constexpr int kCapacity = 512, kSlack = 8, kRowShift = 27;
+    static constexpr uint32_t kColumns = (1u << kRowShift) - 1;
+    static_assert(kBandRows <= (1 << (32 - kRowShift)) && raster::kWidestLanesStride <= kColumns,
+                  "a band's rows fit above the column");
     int count = 0;
-    alignas(32) int32_t x[kCapacity + kSlack];
-    alignas(32) int32_t offset[kCapacity + kSlack];
-    alignas(32) float dy[kCapacity + kSlack];
+    alignas(32) uint32_t at[kCapacity + kSlack];
 
-    // The pixels [from, to) of one row; `flush(*this)` empties the list when it is full.
+    // The pixels [from, to) of the band's row `row`; `flush(*this)` empties the list when it
+    // is full.
     template <class Flush>
-    KIT_ROW_INLINE void add(int from, int to, int rowOffset, float rowDy, Flush&& flush) {
+    KIT_ROW_INLINE void add(int from, int to, int row, Flush&& flush) {
+        const uint32_t first = uint32_t(from) | uint32_t(row) << kRowShift;
         if (to - from <= 4 && count <= kCapacity - 4) {  // a fringe's run, without a loop
-            for (int j = 0; j < 4; ++j)
-                x[count + j] = from + j, offset[count + j] = rowOffset + from + j, dy[count + j] = rowDy;
+            for (int j = 0; j < 4; ++j) at[count + j] = first + uint32_t(j);
             count += greater(to - from, 0);
             return;
         }
-        while (from < to) {
+        for (uint32_t next = first, end = first + uint32_t(to - from); next < end;) {
             if (count == kCapacity) flush(*this);
-            const int n = lesser(to - from, kCapacity - count);
-            for (int j = 0; j < n; ++j)
-                x[count + j] = from + j, offset[count + j] = rowOffset + from + j, dy[count + j] = rowDy;
-            count += n, from += n;
+            const int n = lesser(int(end - next), kCapacity - count);
+            for (int j = 0; j < n; ++j) at[count + j] = next + uint32_t(j);
+            count += n, next += uint32_t(n);
         }
     }
 
     // Lanes past the count read a real pixel (the first) and write nothing.
     KIT_ROW_INLINE void pad(int lanes) {
-        for (int j = count; j < count + lanes; ++j) x[j] = 0, offset[j] = offset[0], dy[j] = 0;
+        for (int j = count; j < count + lanes; ++j) at[j] = at[0];
     }
+};
+
+// Where a band's pending pixels are: its first pixel, its first row, its stride.
+struct BandRows {
+    uint32_t* base;
+    int first, stride;
 };
 
 template <class S>
@@ -177,28 +185,47 @@ struct BandPath {
         return S::max(S::add(S::mul(px, n[0]), S::mul(dy, n[1])), S::add(S::mul(px, n[2]), S::mul(dy, n[3])));
     }
 
-    static void flushFringe(const Item& it, const float* normals, Pending& p, uint32_t* base) {
+    // Each lane's pixel of a pending word: its offset from the band's first pixel, and its
+    // centre less the shape's origin.
+    struct Lane {
+        alignas(32) int32_t offsets[W];
+        F px, dy;
+    };
+
+    static KIT_ROW_INLINE void lanesAt(const uint32_t* words, const BandRows& rows, float ox, float oy,
+                                       Lane& l) {
+        const auto word = S::loadInts(words);
+        const auto x = S::andInts(word, S::splatInt(int(Pending::kColumns)));
+        const auto row = S::template rightShift<Pending::kRowShift>(word);
+        const F half = S::splat(0.5f);
+        l.px = S::sub(S::add(S::fromInts(x), half), S::splat(ox));
+        l.dy = S::sub(S::add(S::fromInts(S::addInts(row, S::splatInt(rows.first))), half), S::splat(oy));
+        S::storeInts(l.offsets, S::addInts(x, S::mulInts(row, rows.stride)));
+    }
+
+    static void flushFringe(const Item& it, const float* normals, Pending& p, const BandRows& rows) {
         if (p.count == 0) return;
         p.pad(W);
-        const F half = S::splat(0.5f), cx = S::splat(it.x), apothem = S::splat(it.apothem),
-                alpha = S::splat(it.alpha01);
+        const F apothem = S::splat(it.apothem), alpha = S::splat(it.alpha01);
         for (int i = 0; i < p.count; i += W) {
-            const F px = S::sub(S::add(S::floatsOf(p.x + i), half), cx), dy = S::load(p.dy + i);
-            const F best = nearestReach(normals, it.sides, px, dy);
-            blendPending(base, p.offset + i, levelsOf(discCoverage(best, apothem), alpha), it.source,
+            Lane l;
+            lanesAt(p.at + i, rows, it.x, it.y, l);
+            const F best = nearestReach(normals, it.sides, l.px, l.dy);
+            blendPending(rows.base, l.offsets, levelsOf(discCoverage(best, apothem), alpha), it.source,
                          lesser(W, p.count - i));
         }
         p.count = 0;
     }
 
-    static void flushLine(const Item& it, Pending& p, uint32_t* base) {
+    static void flushLine(const Item& it, Pending& p, const BandRows& rows) {
         if (p.count == 0) return;
         p.pad(W);
-        const F half = S::splat(0.5f), x0 = S::splat(it.x), alpha = S::splat(it.alpha01);
+        const F alpha = S::splat(it.alpha01);
         for (int i = 0; i < p.count; i += W) {
-            const F px = S::sub(S::add(S::floatsOf(p.x + i), half), x0);
-            blendPending(base, p.offset + i, levelsOf(lineCoverage(it, px, S::load(p.dy + i)), alpha),
-                         it.source, lesser(W, p.count - i));
+            Lane l;
+            lanesAt(p.at + i, rows, it.x, it.y, l);
+            blendPending(rows.base, l.offsets, levelsOf(lineCoverage(it, l.px, l.dy), alpha), it.source,
+                         lesser(W, p.count - i));
         }
         p.count = 0;
     }
@@ -256,8 +283,9 @@ struct BandPath {
         const int width = b.width, first = greater(y0, it.top), end = lesser(y1, it.bottom);
         uint32_t* base = b.pixels + size_t(y0) * b.stride;
         Pending fringe, coreFringe;
-        auto flush = [&](auto& p) { flushFringe(it, normals, p, base); };
-        auto flushCore = [&](auto& p) { flushFringe(*core, coreNormals, p, base); };
+        const BandRows band{base, y0, b.stride};
+        auto flush = [&](auto& p) { flushFringe(it, normals, p, band); };
+        auto flushCore = [&](auto& p) { flushFringe(*core, coreNormals, p, band); };
         // One lane: start each side's climb at the edge facing that way.
         int kLeft = it.sides / 2, kRight = 0, kCoreLeft = core ? core->sides / 2 : 0, kCoreRight = 0;
         for (int y = first; y < end; y += W) {
@@ -268,14 +296,13 @@ struct BandPath {
                 const float dy = (y + j) + 0.5f - it.y;
                 const int from = rows.from[j], to = rows.to[j], fullFrom = rows.fullFrom[j],
                           fullTo = rows.fullTo[j];
-                const int rowOffset = (y + j - y0) * b.stride;
-                uint32_t* pixels = base + rowOffset;
+                uint32_t* pixels = base + size_t(y + j - y0) * b.stride;
                 if constexpr (W == 1) {
                     fringeRun(it, normals, pixels, from, fullFrom, dy, kLeft);
                     fringeRun(it, normals, pixels, fullTo, to, dy, kRight);
                 } else {
-                    fringe.add(from, fullFrom, rowOffset, dy, flush);
-                    fringe.add(fullTo, to, rowOffset, dy, flush);
+                    fringe.add(from, fullFrom, y + j - y0, flush);
+                    fringe.add(fullTo, to, y + j - y0, flush);
                 }
                 if (dy * dy < coreOuter2) {
                     // The core's reach lies within the disc's full span; its own full span
@@ -289,8 +316,8 @@ struct BandPath {
                         fringeRun(*core, coreNormals, pixels, cFrom, cFullFrom, dy, kCoreLeft);
                         fringeRun(*core, coreNormals, pixels, cFullTo, cTo, dy, kCoreRight);
                     } else {
-                        coreFringe.add(cFrom, cFullFrom, rowOffset, dy, flushCore);
-                        coreFringe.add(cFullTo, cTo, rowOffset, dy, flushCore);
+                        coreFringe.add(cFrom, cFullFrom, y + j - y0, flushCore);
+                        coreFringe.add(cFullTo, cTo, y + j - y0, flushCore);
                     }
                 } else {
                     S::blendSolid(pixels + fullFrom, fullTo - fullFrom, disc);
@@ -328,7 +355,8 @@ struct BandPath {
         const float invUx = ux != 0 ? 1 / ux : 0, invNx = nx != 0 ? 1 / nx : 0;
         uint32_t* base = b.pixels + size_t(y0) * b.stride;
         Pending pending;
-        auto flush = [&](auto& p) { flushLine(it, p, base); };
+        const BandRows band{base, y0, b.stride};
+        auto flush = [&](auto& p) { flushLine(it, p, band); };
         for (int y = first; y < end; y += W) {
             const F py = S::sub(S::add(S::lanesFrom(y), S::splat(0.5f)), S::splat(it.y));
             Reach r{S::splat(-1e30f), S::splat(1e30f)};
@@ -340,13 +368,13 @@ struct BandPath {
             S::storeInts(from, S::truncated(S::where(some, pixelsFrom(S::add(start, r.lo), w))));
             S::storeInts(to, S::truncated(S::where(some, pixelsUntil(S::add(start, r.hi), w))));
             for (int j = 0, rows = lesser(W, end - y); j < rows; ++j) {
-                const int rowOffset = (y + j - y0) * b.stride;
+                uint32_t* row = base + size_t(y + j - y0) * b.stride;
                 if constexpr (W == 1)
                     for (int i = from[j]; i < to[j]; ++i)
-                        S::blendLevels(base + rowOffset + i,
-                                       levelsOf(lineCoverage(it, i + 0.5f - x0, py), it.alpha01), it.source);
+                        S::blendLevels(row + i, levelsOf(lineCoverage(it, i + 0.5f - x0, py), it.alpha01),
+                                       it.source);
                 else
-                    pending.add(from[j], to[j], rowOffset, (y + j) + 0.5f - it.y, flush);
+                    pending.add(from[j], to[j], y + j - y0, flush);
             }
         }
         if constexpr (W > 1) flush(pending);

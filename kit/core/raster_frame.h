@@ -44,6 +44,11 @@ struct Bands {
     const uint32_t *bandStart, *bandItems;
 };
 
+// The wider paths address a band's pixels as 32-bit offsets worked out in floats, exact
+// while a band's rows span less than 2^24 pixels: images whose rows are further apart than
+// this are drawn by the plain path.
+constexpr int kWidestLanesStride = 1 << 19;
+
 // One path's band drawer: clears band `band` to the background and draws its shapes.
 using DrawBand = void (*)(const Bands&, int band);
 

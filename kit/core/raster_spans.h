@@ -130,8 +130,18 @@ struct Sse2Spans {
     static F select(M m, F a, F b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
     static F div(F a, F b) { return _mm_div_ps(a, b); }
     static F load(const float* p) { return _mm_loadu_ps(p); }
-    static F floatsOf(const int32_t* p) {
-        return _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const I*>(p)));
+    static I loadInts(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const I*>(p)); }
+    static I splatInt(int v) { return _mm_set1_epi32(v); }
+    static I andInts(I a, I b) { return _mm_and_si128(a, b); }
+    static I addInts(I a, I b) { return _mm_add_epi32(a, b); }
+    template <int Bits>
+    static I rightShift(I v) {
+        return _mm_srli_epi32(v, Bits);
+    }
+    // Each lane times k, for products below 2^24: exact in floats, which SSE2 multiplies four
+    // at a time where its integers take two.
+    static I mulInts(I v, int k) {
+        return _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(float(k))));
     }
     static F sqrt(F v) { return _mm_sqrt_ps(v); }
     static I truncated(F v) { return _mm_cvttps_epi32(v); }
@@ -261,9 +271,15 @@ struct Avx2Spans {
     static F select(M m, F a, F b) { return _mm256_blendv_ps(b, a, m); }
     static F div(F a, F b) { return _mm256_div_ps(a, b); }
     static F load(const float* p) { return _mm256_loadu_ps(p); }
-    static F floatsOf(const int32_t* p) {
-        return _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const I*>(p)));
+    static I loadInts(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const I*>(p)); }
+    static I splatInt(int v) { return _mm256_set1_epi32(v); }
+    static I andInts(I a, I b) { return _mm256_and_si256(a, b); }
+    static I addInts(I a, I b) { return _mm256_add_epi32(a, b); }
+    template <int Bits>
+    static I rightShift(I v) {
+        return _mm256_srli_epi32(v, Bits);
     }
+    static I mulInts(I v, int k) { return _mm256_mullo_epi32(v, _mm256_set1_epi32(k)); }
     static F sqrt(F v) { return _mm256_sqrt_ps(v); }
     static I truncated(F v) { return _mm256_cvttps_epi32(v); }
     static F fromInts(I v) { return _mm256_cvtepi32_ps(v); }

@@ -3,6 +3,7 @@
 // environment's choice is the one that draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +76,37 @@ TEST_F(RasterPathsSketch, EveryPathDrawsThePlainPathsPixelsOnTheSketch) {
         frames.push_back({std::to_string(circles) + " circles", kit::context().frame, 1024, 768});
     }
     expectEveryPathDrawsAsPlain(frames);
+}
+
+// Rows a million pixels apart, further than the wider paths' offsets reach: every path still
+// draws what it draws into a narrow image, the rows' far ends untouched.
+TEST(RasterPaths, RowsFarApartDrawAsRowsCloseTogether) {
+    kit::DrawList list;
+    list.background = {10, 20, 30, 255};
+    raster_frames::Numbers r(7);
+    for (int k = 0; k < 12; ++k)
+        list.shapes.push_back(raster_frames::randomDisc(r, 0, 64, 16, 40, 2, 20, 100));
+    for (int k = 0; k < 12; ++k) list.shapes.push_back(raster_frames::randomLine(r, 0, 64, 16, 40, 30));
+    const int width = 64, height = 40, farStride = (1 << 20) + 3;
+    const kit::RasterIsa before = kit::rasterIsa();
+    const std::vector<uint32_t> near = drawWith(kit::RasterIsa::Plain, list, width, height);
+    std::vector<uint32_t> far(size_t(farStride) * height);
+    kit::BandPool pool(2);
+    for (kit::RasterIsa isa : kAll) {
+        if (!kit::setRasterIsa(isa)) continue;
+        std::fill(far.begin(), far.end(), 0xDEADBEEF);
+        kit::rasterize(list, far.data(), width, height, farStride, pool);
+        long wrong = 0, beyond = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                wrong += far[size_t(y) * farStride + x] != near[size_t(y) * (width + 3) + x];
+            for (int x = width; x < farStride; x += 997)
+                beyond += far[size_t(y) * farStride + x] != 0xDEADBEEF;
+        }
+        EXPECT_EQ(wrong, 0) << kit::rasterIsaName(isa);
+        EXPECT_EQ(beyond, 0) << kit::rasterIsaName(isa);
+    }
+    kit::setRasterIsa(before);
 }
 
 // ctest runs the rasterizer's tests once for each of KIT_RASTER_ISA=plain, sse2 and avx2.
