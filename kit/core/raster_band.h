@@ -78,11 +78,16 @@ struct Pending {
             count += greater(to - from, 0);
             return;
         }
-        for (uint32_t next = first, end = first + uint32_t(to - from); next < end;) {
+        addMany(first, to - from, flush);
+    }
+
+    template <class Flush>
+    KIT_OUT_OF_LINE void addMany(uint32_t first, int n, Flush& flush) {
+        for (uint32_t next = first, end = first + uint32_t(n); next < end;) {
             if (count == kCapacity) flush(*this);
-            const int n = lesser(int(end - next), kCapacity - count);
-            for (int j = 0; j < n; ++j) at[count + j] = next + uint32_t(j);
-            count += n, next += uint32_t(n);
+            const int here = lesser(int(end - next), kCapacity - count);
+            for (int j = 0; j < here; ++j) at[count + j] = next + uint32_t(j);
+            count += here, next += uint32_t(here);
         }
     }
 
@@ -203,7 +208,8 @@ struct BandPath {
         S::storeInts(l.offsets, S::addInts(x, S::mulInts(row, rows.stride)));
     }
 
-    static void flushFringe(const Item& it, const float* normals, Pending& p, const BandRows& rows) {
+    static KIT_OUT_OF_LINE void flushFringe(const Item& it, const float* normals, Pending& p,
+                                            const BandRows& rows) {
         if (p.count == 0) return;
         p.pad(W);
         const F apothem = S::splat(it.apothem), alpha = S::splat(it.alpha01);
@@ -217,7 +223,7 @@ struct BandPath {
         p.count = 0;
     }
 
-    static void flushLine(const Item& it, Pending& p, const BandRows& rows) {
+    static KIT_OUT_OF_LINE void flushLine(const Item& it, Pending& p, const BandRows& rows) {
         if (p.count == 0) return;
         p.pad(W);
         const F alpha = S::splat(it.alpha01);
@@ -254,7 +260,7 @@ struct BandPath {
         alignas(32) int32_t from[W], to[W], fullFrom[W], fullTo[W];
     };
 
-    static KIT_ROW_INLINE void discRows(const Item& it, int y, int width, DiscRows& r) {
+    static KIT_OUT_OF_LINE void discRows(const Item& it, int y, int width, DiscRows& r) {
         const F dy = S::sub(S::add(S::lanesFrom(y), S::splat(0.5f)), S::splat(it.y)), dy2 = S::mul(dy, dy);
         const F w = S::splat(float(width)), x = S::splat(it.x);
         const F reach = S::sqrt(S::sub(S::splat(it.outer2), dy2));

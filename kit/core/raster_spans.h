@@ -30,10 +30,14 @@ namespace {
 
 // The per-row helpers run a few hundred thousand times a frame on a pixel or two each: a call
 // apiece would cost as much as their work.
+// And work done once for many pixels is kept out of line, where a copy at each caller would
+// only grow the code.
 #if defined(__GNUC__)
 #define KIT_ROW_INLINE __attribute__((always_inline)) inline
+#define KIT_OUT_OF_LINE __attribute__((noinline))
 #else
 #define KIT_ROW_INLINE inline
+#define KIT_OUT_OF_LINE
 #endif
 
 // Each 8-bit channel of p times k / 255, rounded as llvmpipe's blend rounds: two channels
