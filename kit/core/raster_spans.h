@@ -20,6 +20,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 #endif
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -144,11 +147,24 @@ struct Sse2Spans {
     }
     // Each lane times k, for products below 2^24: exact in floats, which SSE2 multiplies four
     // at a time where its integers take two.
-    static I mulInts(I v, int k) {
-        return _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(float(k))));
-    }
+    static I mulInts(I v, int k) { return truncated(_mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(float(k)))); }
     static F sqrt(F v) { return _mm_sqrt_ps(v); }
-    static I truncated(F v) { return _mm_cvttps_epi32(v); }
+    // Toward zero, and to the nearest (halves to even), for values an int holds. The browser's
+    // SSE2 converts lane by lane through a library call; its own SIMD converts at once.
+    static I truncated(F v) {
+#if defined(__wasm_simd128__)
+        return I(wasm_i32x4_trunc_sat_f32x4(v128_t(v)));
+#else
+        return _mm_cvttps_epi32(v);
+#endif
+    }
+    static I rounded(F v) {
+#if defined(__wasm_simd128__)
+        return I(wasm_i32x4_trunc_sat_f32x4(wasm_f32x4_nearest(v128_t(v))));
+#else
+        return _mm_cvtps_epi32(v);  // the current rounding: to even
+#endif
+    }
     static F fromInts(I v) { return _mm_cvtepi32_ps(v); }
     static void storeInts(int32_t* out, I v) { _mm_storeu_si128(reinterpret_cast<I*>(out), v); }
 
@@ -230,7 +246,7 @@ struct Sse2Spans {
     // pixel is to be left as it is.
     static KIT_ROW_INLINE I blendLevels(I d, F levels, uint32_t source) {
         const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
-        const __m128i a = _mm_cvtps_epi32(levels);  // the current rounding: to even
+        const __m128i a = rounded(levels);
         const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(a, a), _mm_packs_epi32(a, a));
         const __m128i alo = _mm_unpacklo_epi32(pairs, pairs), ahi = _mm_unpackhi_epi32(pairs, pairs);
         const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(int(source)), zero);
