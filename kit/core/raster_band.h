@@ -32,7 +32,6 @@ using raster::Item;
 // file could be the one the linker keeps for the whole program.
 KIT_ROW_INLINE int lesser(int a, int b) { return a < b ? a : b; }
 KIT_ROW_INLINE int greater(int a, int b) { return a > b ? a : b; }
-KIT_ROW_INLINE int clampTo(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // The nearest edge to a point: the edge whose normal gives the greatest p . n, as the GL
 // program finds it through the angle. Over the edges p . n rises to one peak, so the climb

@@ -78,7 +78,8 @@ TEST(RasterNearestEdge, TheTwoEdgesNearestTheAngleHoldTheClimbsEdge) {
                 int fromRight = 0, fromLeft = sides / 2;
                 const float climbed = kit::nearestEdge(normals, sides, px[l], dy[l], fromRight);
                 ASSERT_EQ(kit::nearestEdge(normals, sides, px[l], dy[l], fromLeft), climbed)
-                    << sides << " sides at (" << px[l] << ", " << dy[l] << "): the climb depends on its start";
+                    << sides << " sides at (" << px[l] << ", " << dy[l]
+                    << "): the climb depends on its start";
                 ASSERT_EQ(greatestOverAllEdges(normals, sides, px[l], dy[l]), climbed)
                     << sides << " sides at (" << px[l] << ", " << dy[l] << ")";
                 ASSERT_EQ(got[l], climbed) << sides << " sides at (" << px[l] << ", " << dy[l] << ")";
