@@ -178,6 +178,10 @@ struct BandPath {
                                             int lanes) {
         alignas(32) uint32_t out[W];
         S::store(out, S::blendLevels(S::gather(base, offsets), levels, source));
+        if (lanes == W) {  // a count the compiler can unroll
+            for (int j = 0; j < W; ++j) base[offsets[j]] = out[j];
+            return;
+        }
         for (int j = 0; j < lanes; ++j) base[offsets[j]] = out[j];
     }
 

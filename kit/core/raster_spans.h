@@ -318,12 +318,14 @@ struct Avx2Spans {
     static KIT_ROW_INLINE void pairsFrom(const float* pairs, I k, F (&out)[4]) {
         alignas(32) int32_t at[8];
         _mm256_store_si256(reinterpret_cast<I*>(at), _mm256_add_epi32(k, k));
-        F r[4];
-        for (int l = 0; l < 4; ++l)
-            r[l] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(pairs + at[l])),
+        // Written out rather than looped: a loop here is kept as one, its rows spilled.
+        auto lanes = [&](int l) {
+            return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(pairs + at[l])),
                                         _mm_loadu_ps(pairs + at[l + 4]), 1);
-        const F t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpacklo_ps(r[2], r[3]),
-                t2 = _mm256_unpackhi_ps(r[0], r[1]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+        };
+        const F r0 = lanes(0), r1 = lanes(1), r2 = lanes(2), r3 = lanes(3);
+        const F t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpacklo_ps(r2, r3),
+                t2 = _mm256_unpackhi_ps(r0, r1), t3 = _mm256_unpackhi_ps(r2, r3);
         auto low = [](F a, F b) {
             return _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(a), _mm256_castps_pd(b)));
         };
