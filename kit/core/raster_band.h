@@ -57,8 +57,8 @@ KIT_ROW_INLINE float nearestEdge(const float* normals, int n, float dx, float dy
 // Pixels of one shape waiting for their coverage, taken kLanes at a time whatever rows they
 // lie on: a disc's fringe is a pixel or two a row, a steep line's a few, and row by row each
 // would pay a register's set-up for them. A word a pixel, its column and, in the top bits,
-// its row within the band: one store each as they are set aside. Images wider than
-// kWidestLanesStride take the plain path (raster.cpp).
+// its row within the band: one store each as they are set aside. Images whose rows lie
+// kWidestLanesStride pixels apart or more take the plain path (raster.cpp).
 struct Pending {
     static constexpr int kCapacity = 512, kSlack = 8, kRowShift = 27;
     static constexpr uint32_t kColumns = (1u << kRowShift) - 1;
