@@ -382,11 +382,29 @@ struct BandPath {
                     for (int i = from[j]; i < to[j]; ++i)
                         S::blendLevels(row + i, levelsOf(lineCoverage(it, i + 0.5f - x0, py), it.alpha01),
                                        it.source);
+                else if (to[j] - from[j] >= W && width >= W)
+                    lineBlocks(it, row, from[j], to[j], width, (y + j) + 0.5f - it.y);
                 else
                     pending.add(from[j], to[j], y + j - y0, flush);
             }
         }
         if constexpr (W > 1) flush(pending);
+    }
+
+    // A long run of a line along one row, [from, to), kLanes pixels at a time, the last block
+    // moved back to end at the image's edge: pixels of a block outside the run are blended at
+    // level 0 and left as they are.
+    static void lineBlocks(const Item& it, uint32_t* row, int from, int to, int width, float py) {
+        const F pyv = S::splat(py), half = S::splat(0.5f), x0 = S::splat(it.x), alpha = S::splat(it.alpha01),
+                end = S::splat(float(to));
+        for (int i = from; i < to; i += W) {
+            const int at = lesser(i, width - W);
+            const F index = S::lanesFrom(at);
+            const F levels =
+                S::where(S::both(S::atLeast(index, S::splat(float(i))), S::less(index, end)),
+                         levelsOf(lineCoverage(it, S::sub(S::add(index, half), x0), pyv), alpha));
+            S::storePixels(row + at, S::blendLevels(S::loadInts(row + at), levels, it.source));
+        }
     }
 
     static void drawGlyph(const Item& it, const Bands& b, int y0, int y1) {

@@ -138,6 +138,7 @@ struct Sse2Spans {
     static F div(F a, F b) { return _mm_div_ps(a, b); }
     static F load(const float* p) { return _mm_loadu_ps(p); }
     static I loadInts(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const I*>(p)); }
+    static void storePixels(uint32_t* p, I v) { _mm_storeu_si128(reinterpret_cast<I*>(p), v); }
     static I splatInt(int v) { return _mm_set1_epi32(v); }
     static I andInts(I a, I b) { return _mm_and_si128(a, b); }
     static I addInts(I a, I b) { return _mm_add_epi32(a, b); }
@@ -292,6 +293,7 @@ struct Avx2Spans {
     static F div(F a, F b) { return _mm256_div_ps(a, b); }
     static F load(const float* p) { return _mm256_loadu_ps(p); }
     static I loadInts(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const I*>(p)); }
+    static void storePixels(uint32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<I*>(p), v); }
     static I splatInt(int v) { return _mm256_set1_epi32(v); }
     static I andInts(I a, I b) { return _mm256_and_si256(a, b); }
     static I addInts(I a, I b) { return _mm256_add_epi32(a, b); }
