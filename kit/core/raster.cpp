@@ -39,7 +39,7 @@ struct Storage {
 int clampedRow(double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, double(limit))); }
 
 // Edge normals of the polygon with vertices at angles 2 pi k / sides: the middle of edge k.
-// The table wraps, one edge before the first and two after the last, so that any edge's
+// The table wraps, one edge before the first and one after the last, so that any edge's
 // neighbours lie beside it.
 int normalTable(Storage& s, int sides) {
     for (const auto& t : s.tables)
@@ -52,7 +52,7 @@ int normalTable(Storage& s, int sides) {
     };
     push(-1);
     const int offset = static_cast<int>(s.normals.size());
-    for (int k = 0; k <= sides + 1; ++k) push(k);
+    for (int k = 0; k <= sides; ++k) push(k);
     s.tables.push_back({sides, offset});
     return offset;
 }

@@ -19,8 +19,8 @@ struct Item {
     float alpha01;
     // Disc: centre (x, y), apothem, inner2 (squared radius within which every pixel
     // is fully covered, or -1), outer2 (squared radius from which none is), `sides` edges
-    // whose unit normals start at normals[normals], edge -1 before them and edges `sides`
-    // and `sides` + 1 (0 and 1 again) after.
+    // whose unit normals start at normals[normals], edge -1 before them and edge `sides`
+    // (0 again) after.
     // Line: start (x, y), unit direction (ux, uy), length; reach, its half width plus half a
     // pixel, and cover, the most it covers a pixel (both 1 for the one-unit strip).
     // Glyph: left and top of the snapped cell in x, y; `glyph` its index in the font.

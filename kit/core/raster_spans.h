@@ -136,7 +136,6 @@ struct Sse2Spans {
     static F where(M m, F v) { return _mm_and_ps(m, v); }
     static F select(M m, F a, F b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
     static F div(F a, F b) { return _mm_div_ps(a, b); }
-    static F load(const float* p) { return _mm_loadu_ps(p); }
     static I loadInts(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const I*>(p)); }
     static void storePixels(uint32_t* p, I v) { _mm_storeu_si128(reinterpret_cast<I*>(p), v); }
     static I splatInt(int v) { return _mm_set1_epi32(v); }
@@ -291,7 +290,6 @@ struct Avx2Spans {
     static F where(M m, F v) { return _mm256_and_ps(m, v); }
     static F select(M m, F a, F b) { return _mm256_blendv_ps(b, a, m); }
     static F div(F a, F b) { return _mm256_div_ps(a, b); }
-    static F load(const float* p) { return _mm256_loadu_ps(p); }
     static I loadInts(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const I*>(p)); }
     static void storePixels(uint32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<I*>(p), v); }
     static I splatInt(int v) { return _mm256_set1_epi32(v); }
