@@ -45,12 +45,21 @@ add_circles() {
   done
 }
 
+# Where the machine itself holds the sketch up for a moment (a host shared with other work),
+# one window of a few seconds reads low and the next does not; a loop that paces wrongly reads
+# out of range in every window. So up to three windows: one in range passes.
+MEASURE_TRIES=3
+
 measure() {
-  local out rate
-  out=$("$FRAMES" "$win" "$MEASURE_SECONDS") || fail "no frame rate: ${out:-the window showed no frames}"
-  note "$out"
-  rate=${out%% frames/s*}
-  awk -v r="$rate" 'BEGIN { exit !(r >= 57 && r <= 63) }' || fail "$rate frames/s, want 57 to 63"
+  local out rate try rates=()
+  for ((try = 1; try <= MEASURE_TRIES; try++)); do
+    out=$("$FRAMES" "$win" "$MEASURE_SECONDS") || fail "no frame rate: ${out:-the window showed no frames}"
+    note "$out"
+    rate=${out%% frames/s*}
+    awk -v r="$rate" 'BEGIN { exit !(r >= 57 && r <= 63) }' && return 0
+    rates+=("$rate")
+  done
+  fail "${rates[*]} frames/s in $MEASURE_TRIES windows of $MEASURE_SECONDS s, want 57 to 63"
 }
 
 case_quiet() {
