@@ -17,7 +17,7 @@ JOBS       ?= $(shell nproc)
 
 BUILD_PACKAGES = cmake g++ make gzip console-setup-linux libglfw3-dev libgl-dev libgl1-mesa-dri \
                  libx11-dev libxext-dev libxrandr-dev
-TEST_PACKAGES  = $(BUILD_PACKAGES) googletest libgtest-dev xvfb xauth xdotool imagemagick \
+TEST_PACKAGES  = $(BUILD_PACKAGES) googletest libgtest-dev xvfb xauth xdotool imagemagick faketime \
                  x11-utils x11-apps libxtst-dev procps openbox x11-xserver-utils \
                  x11-xkb-utils libxdamage-dev g++-aarch64-linux-gnu qemu-user
 BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth xdotool libxdamage-dev util-linux

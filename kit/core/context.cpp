@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <string_view>
 
 #include "core/events.h"
@@ -23,10 +24,15 @@ void beginFrame() {
     c.frame.background = c.style.background;
 }
 
-void advanceFrame(ofBaseApp& app) {
-    app.update();
-    beginFrame();
-    app.draw();
+bool advanceFrame(ofBaseApp& app) {
+    try {
+        app.update();
+        beginFrame();
+        app.draw();
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 int toWindowUnit(double v) { return static_cast<int>(std::floor(v)); }
@@ -101,37 +107,47 @@ void ofDrawBitmapString(const char* text, float x, float y) { kit::drawText(text
 
 namespace kit::events {
 
-static ofBaseApp* app() { return context().app; }
+// What a handler could not store is dropped with the event that brought it: the sketch runs
+// on with what it has.
+template <class Handler>
+static void deliver(Handler&& handler) {
+    if (ofBaseApp* a = context().app) {
+        try {
+            handler(*a);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+}
 
 void keyPressed(int key) {
-    if (ofBaseApp* a = app()) a->keyPressed(key);
+    deliver([&](ofBaseApp& a) { a.keyPressed(key); });
     if (key == OF_KEY_ESC) context().quitRequested = true;
 }
 void keyReleased(int key) {
-    if (ofBaseApp* a = app()) a->keyReleased(key);
+    deliver([&](ofBaseApp& a) { a.keyReleased(key); });
 }
 void mouseMoved(int x, int y) {
-    if (ofBaseApp* a = app()) a->mouseMoved(x, y);
+    deliver([&](ofBaseApp& a) { a.mouseMoved(x, y); });
 }
 void mouseDragged(int x, int y, int button) {
-    if (ofBaseApp* a = app()) a->mouseDragged(x, y, button);
+    deliver([&](ofBaseApp& a) { a.mouseDragged(x, y, button); });
 }
 void mousePressed(int x, int y, int button) {
-    if (ofBaseApp* a = app()) a->mousePressed(x, y, button);
+    deliver([&](ofBaseApp& a) { a.mousePressed(x, y, button); });
 }
 void mouseReleased(int x, int y, int button) {
-    if (ofBaseApp* a = app()) a->mouseReleased(x, y, button);
+    deliver([&](ofBaseApp& a) { a.mouseReleased(x, y, button); });
 }
 void mouseEntered(int x, int y) {
-    if (ofBaseApp* a = app()) a->mouseEntered(x, y);
+    deliver([&](ofBaseApp& a) { a.mouseEntered(x, y); });
 }
 void mouseExited(int x, int y) {
-    if (ofBaseApp* a = app()) a->mouseExited(x, y);
+    deliver([&](ofBaseApp& a) { a.mouseExited(x, y); });
 }
 void windowResized(int w, int h) {
     context().windowWidth = w;
     context().windowHeight = h;
-    if (ofBaseApp* a = app()) a->windowResized(w, h);
+    deliver([&](ofBaseApp& a) { a.windowResized(w, h); });
 }
 
 }  // namespace kit::events

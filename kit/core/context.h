@@ -29,8 +29,9 @@ void resetContext();
 // Starts recording a frame: empties the draw list and clears it to the background.
 void beginFrame();
 // The sketch's part of a frame, the same on every platform: update, begin the frame, draw.
-// The frame's draw list is then context().frame, for a renderer to turn into pixels.
-void advanceFrame(ofBaseApp& app);
+// The frame's draw list is then context().frame, for a renderer to turn into pixels. False
+// where memory ran out on the way: the list is not the whole frame, and is not to be shown.
+bool advanceFrame(ofBaseApp& app);
 
 // Integer part toward minus infinity, the way positions reach mouse handlers.
 int toWindowUnit(double v);

@@ -9,7 +9,9 @@
 // started, which is past the target even where the display runs a little faster or slower
 // than it reports, so such a loop never waits and never misses a vsync. A frame longer than
 // the period starts the next at once, and the cadence starts again from there: no run of
-// catch-up frames after a stall.
+// catch-up frames after a stall. A clock that jumps (stepped back by a checkpoint restore, or
+// forward past a suspend) puts the cadence far from now; it starts again from the present's
+// return, so no wait is ever longer than a period and a half.
 //
 // Pure: no clock, no sleeping. Times are seconds on any monotonic clock, passed in; the caller
 // sleeps until the time returned.
@@ -17,8 +19,9 @@
 
 namespace kit {
 
-// The display's period from the rate the platform reports, in whole Hz. 0 or less means the
-// platform does not know (Xvfb reads 0); 60 Hz is what a real display most likely gives.
+// The display's period from the rate the platform reports, in whole Hz. A rate outside 24 to
+// 500 Hz is no display's (Xvfb reads 0, a broken mode 1 or 1000) and is taken as unreported:
+// 60 Hz is what a real display most likely gives.
 double refreshPeriod(int reportedHz);
 
 class FramePacer {
@@ -31,12 +34,17 @@ public:
     explicit FramePacer(double displayPeriod);
 
     // A frame's present has returned at `presentReturned`; returns when the next frame starts,
-    // never before `presentReturned`. Starts the cadence on the first call.
+    // never before `presentReturned` and never more than 1.5 display periods after it. Starts
+    // the cadence on the first call.
     double nextFrameStart(double presentReturned);
+
+    // The display's rate changed (another mode, another monitor); the cadence goes on.
+    void setDisplayPeriod(double displayPeriod);
 
     double targetPeriod() const { return target_; }
 
 private:
+    double period_;
     double target_;
     double frameStart_ = 0;
     bool started_ = false;

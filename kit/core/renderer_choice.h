@@ -26,7 +26,15 @@ struct GlOffer {
     std::string contextError;  // why no context could be made, when none could
     enum class Program { Untried, Built, Failed } program = Program::Untried;
     std::string programProblem;  // when Failed
+    // Why nothing could be learnt: the probe could not start, ended without an answer or gave
+    // none in time (a driver that hangs, a process without threads). Empty when it answered.
+    std::string unanswered;
 };
+
+// The offer as lines of text, for a probe run in another process to hand back; decodeOffer
+// takes only a whole message, so one cut short is no answer. Strings go on one line each.
+std::string encodeOffer(const GlOffer& offer);
+bool decodeOffer(const std::string& text, GlOffer& offer);
 
 struct PathChoice {
     DrawPath path;  // Gpu or Cpu

@@ -14,10 +14,13 @@ double now() {
 }
 
 void sleepUntil(double deadline) {
-    timespec until;
-    until.tv_sec = static_cast<time_t>(deadline);
-    until.tv_nsec = static_cast<long>((deadline - until.tv_sec) * 1e9);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR && !pendingSignal()) {
+    // A relative sleep: an absolute one would follow the clock if it were stepped meanwhile.
+    const double seconds = deadline - now();
+    if (seconds <= 0) return;
+    timespec left;
+    left.tv_sec = static_cast<time_t>(seconds);
+    left.tv_nsec = static_cast<long>((seconds - left.tv_sec) * 1e9);
+    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR && !pendingSignal()) {
     }
 }
 

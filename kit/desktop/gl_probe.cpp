@@ -1,9 +1,21 @@
 #include "desktop/gl_probe.h"
 
 #include <GLFW/glfw3.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
+#include "desktop/clock.h"
+#include "desktop/signals.h"
 #include "desktop/state.h"
 #include "gl/render_gl2.h"
 
@@ -13,6 +25,9 @@ namespace {
 
 // GLX_MESA_query_renderer's GLX_RENDERER_ACCELERATED_MESA.
 constexpr int kRendererAccelerated = 0x8186;
+
+// Long enough for a real driver's first start on a busy machine; a probe past it is stuck.
+constexpr double kProbeDeadline = 5.0;
 
 void readContext(GlOffer& offer) {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -28,10 +43,13 @@ void readContext(GlOffer& offer) {
     }
 }
 
-}  // namespace
-
-GlOffer probeGl(DrawPath requested) {
+// In this process: GLFW started for the purpose, a hidden window's context asked.
+GlOffer probeHere(DrawPath requested) {
     GlOffer offer;
+    if (!glfwInit()) {
+        offer.contextError = lastGlfwError.empty() ? "no display" : lastGlfwError;
+        return offer;
+    }
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
@@ -45,13 +63,136 @@ GlOffer probeGl(DrawPath requested) {
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 1);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
         probe = glfwCreateWindow(16, 16, "", nullptr, nullptr);
-        if (!probe) return offer;
     }
-    glfwMakeContextCurrent(probe);
-    readContext(offer);
-    if (choosePath(requested, offer).needsProgram) gl2::tryProgram(offer);
-    glfwMakeContextCurrent(nullptr);
-    glfwDestroyWindow(probe);
+    if (probe) {
+        glfwMakeContextCurrent(probe);
+        readContext(offer);
+        if (choosePath(requested, offer).needsProgram) gl2::tryProgram(offer);
+        glfwMakeContextCurrent(nullptr);
+        glfwDestroyWindow(probe);
+    }
+    glfwTerminate();
+    return offer;
+}
+
+void writeAll(int fd, const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += size_t(n);
+    }
+}
+
+// The child's whole life: its answer on `answer`, whatever the driver says on `said`.
+[[noreturn]] void runProbe(DrawPath requested, int answer, int said) {
+    for (int signo : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGABRT}) signal(signo, SIG_DFL);
+#if defined(__linux__)
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a parent gone, by a second signal say, takes it along
+    if (getppid() == 1) _exit(1);
+#endif
+    dup2(said, STDOUT_FILENO);
+    dup2(said, STDERR_FILENO);
+    writeAll(answer, encodeOffer(probeHere(requested)));
+    // No clean-up: the driver's threads and the X connection go with the process.
+    _exit(0);
+}
+
+// The last line of what the probe wrote, to say with its failure.
+std::string lastLine(const std::string& text) {
+    const size_t end = text.find_last_not_of("\r\n \t");
+    if (end == std::string::npos) return "";
+    const size_t newline = text.find_last_of('\n', end);
+    const size_t start = newline == std::string::npos ? 0 : newline + 1;
+    return text.substr(start, end + 1 - start);
+}
+
+std::string howItEnded(int status) {
+    if (WIFSIGNALED(status)) return std::string("ended on a signal: ") + strsignal(WTERMSIG(status));
+    if (WIFEXITED(status)) return "ended with status " + std::to_string(WEXITSTATUS(status));
+    return "ended";
+}
+
+}  // namespace
+
+// A driver may start threads and wait for them, or hang, while a context is made, and once
+// loaded it stays in the process: the probe runs in a child of its own, which the driver's
+// threads, memory and messages go with. The child is a copy of this process made before
+// this process has opened anything of GLFW's, so it starts its own.
+GlOffer probeGl(DrawPath requested) {
+    GlOffer offer;
+    int answer[2], said[2];
+    if (pipe2(answer, O_CLOEXEC) != 0) {
+        offer.unanswered = std::string("cannot be asked: ") + std::strerror(errno);
+        return offer;
+    }
+    if (pipe2(said, O_CLOEXEC) != 0) {
+        offer.unanswered = std::string("cannot be asked: ") + std::strerror(errno);
+        close(answer[0]);
+        close(answer[1]);
+        return offer;
+    }
+    std::fflush(nullptr);  // nothing buffered here is written twice
+    const pid_t child = fork();
+    if (child == 0) {
+        close(answer[0]);
+        close(said[0]);
+        runProbe(requested, answer[1], said[1]);
+    }
+    const int forkError = errno;
+    close(answer[1]);
+    close(said[1]);
+    if (child < 0) {
+        close(answer[0]);
+        close(said[0]);
+        offer.unanswered = std::string("cannot be asked: no process can be started for it (") +
+                           std::strerror(forkError) + ")";
+        return offer;
+    }
+
+    std::string reply, driver;
+    pollfd fds[2] = {{answer[0], POLLIN, 0}, {said[0], POLLIN, 0}};
+    const double deadline = now() + kProbeDeadline;
+    bool answered = false, late = false;
+    while (!answered && !pendingSignal()) {
+        const double left = deadline - now();
+        if (left <= 0) {
+            late = true;
+            break;
+        }
+        const int ready = poll(fds, 2, static_cast<int>(left * 1000) + 1);
+        if (ready < 0 && errno != EINTR) break;
+        for (int i = 0; i < 2 && ready > 0; ++i) {
+            if (!fds[i].revents) continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                std::string& into = i == 0 ? reply : driver;
+                if (into.size() < 65536) into.append(buffer, size_t(n));
+            } else if (n == 0 || errno != EINTR) {
+                fds[i].fd = -1;  // poll skips it from now on
+                if (i == 0) answered = true;
+            }
+        }
+    }
+    close(answer[0]);
+    close(said[0]);
+    // Its answer given, or its time up: either way it has nothing more to do.
+    kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    if (answered && decodeOffer(reply, offer)) return offer;
+    offer = GlOffer{};
+    if (pendingSignal())
+        offer.unanswered = "was not asked: the program is ending";
+    else if (late)
+        offer.unanswered = "gave no answer within " + std::to_string(static_cast<int>(kProbeDeadline)) + " s";
+    else
+        offer.unanswered = "cannot be asked: its probe " + howItEnded(status);
+    const std::string line = lastLine(driver);
+    if (!line.empty()) offer.unanswered += " (" + line + ")";
     return offer;
 }
 

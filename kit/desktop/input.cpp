@@ -7,6 +7,8 @@
 //   Repeats are presses.
 #include <GLFW/glfw3.h>
 
+#include <new>
+
 #include "core/context.h"
 #include "core/events.h"
 #include "desktop/keys.h"
@@ -72,7 +74,10 @@ void onWindowPos(GLFWwindow*, int x, int y) {
     platform.windowY = y;
     platform.cursorX = screenX - x;
     platform.cursorY = screenY - y;
+    platform.rateStale = true;  // perhaps onto another monitor
 }
+
+void onMonitor(GLFWmonitor*, int) { platform.rateStale = true; }
 
 void onCursorEnter(GLFWwindow*, int entered) {
     int x, y;
@@ -88,13 +93,17 @@ void onWindowSize(GLFWwindow*, int w, int h) { events::windowResized(w, h); }
 void onIconify(GLFWwindow*, int iconified) { drawing.iconified = iconified; }
 
 void onDrop(GLFWwindow*, int count, const char** paths) {
-    ofDragInfo info;
-    for (int i = 0; i < count; ++i) info.files.emplace_back(paths[i]);
-    double cx = 0, cy = 0;
-    glfwGetCursorPos(platform.window, &cx, &cy);
-    info.x = static_cast<float>(cx);
-    info.y = static_cast<float>(cy);
-    if (ofBaseApp* app = context().app) app->dragEvent(info);
+    try {
+        ofDragInfo info;
+        for (int i = 0; i < count; ++i) info.files.emplace_back(paths[i]);
+        double cx = 0, cy = 0;
+        glfwGetCursorPos(platform.window, &cx, &cy);
+        info.x = static_cast<float>(cx);
+        info.y = static_cast<float>(cy);
+        if (ofBaseApp* app = context().app) app->dragEvent(info);
+    } catch (const std::bad_alloc&) {
+        // a drop that cannot be held is dropped, as a press is (core/events)
+    }
 }
 
 }  // namespace
@@ -111,6 +120,7 @@ void listenToInput(GLFWwindow* w) {
     // Seeded from the server once; from then on only events move them, in their order.
     glfwGetWindowPos(w, &platform.windowX, &platform.windowY);
     glfwSetWindowPosCallback(w, onWindowPos);
+    glfwSetMonitorCallback(onMonitor);
     glfwGetCursorPos(w, &platform.cursorX, &platform.cursorY);
     drawing.iconified = glfwGetWindowAttrib(w, GLFW_ICONIFIED);
 }

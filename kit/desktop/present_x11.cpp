@@ -16,6 +16,7 @@
 #endif
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace kit::x11 {
@@ -235,8 +236,20 @@ struct Presenter::State {
                  bpp == 32 && image->byte_order == nativeByteOrder();
     }
 
+    // False where the image cannot be had: out of memory, on either side of the connection.
     bool makeImage(int w, int h) {
         destroyImage();
+        try {
+            return makeImageOfSize(w, h);
+        } catch (const std::bad_alloc&) {
+            destroyImage();
+            wire = {};
+            pixels = {};
+            return false;
+        }
+    }
+
+    bool makeImageOfSize(int w, int h) {
         if (serverAttaches) {
             const Shared s = makeSharedImage(w, h);
             shm = s == Shared::Attached;

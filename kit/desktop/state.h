@@ -25,6 +25,10 @@ struct Platform {
     // pointer's window position the other way: its place on the screen is what stayed.
     double cursorX = 0, cursorY = 0;
     int windowX = 0, windowY = 0;
+    // The display's rate is read again each second, and at once after the window moved or a
+    // monitor came or went: a mode change sends the window nothing.
+    double rateReadAt = 0;
+    bool rateStale = false;
 };
 extern Platform platform;
 
@@ -42,5 +46,8 @@ extern std::string lastGlfwError;
 
 // input.cpp: the window's input callbacks, from the cursor position the window opened with.
 void listenToInput(GLFWwindow* window);
+
+// window.cpp: the refresh rate, in Hz, of the monitor the window is on, as it reports it.
+int displayRate();
 
 }  // namespace kit::desktop

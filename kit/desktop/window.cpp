@@ -3,9 +3,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "core/context.h"
+#include "desktop/clock.h"
 #include "desktop/cores.h"
+#include "desktop/display_rate.h"
 #include "desktop/gl_probe.h"
 #include "desktop/platform.h"
 #include "desktop/standard_streams.h"
@@ -21,12 +24,6 @@ std::string lastGlfwError;
 namespace {
 
 void onGlfwError(int, const char* description) { lastGlfwError = description ? description : ""; }
-
-double refreshPeriod() {
-    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
-    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
-    return kit::refreshPeriod(mode ? mode->refreshRate : 0);
-}
 
 // A driver's log can run to many lines; the fallback is said in one.
 std::string oneLine(std::string s) {
@@ -44,6 +41,9 @@ void sayFallback(const std::string& reason) {
 
 GLFWwindow* createWindow(int width, int height, bool fullscreen, DrawPath path) {
     glfwDefaultWindowHints();
+    // WM_CLASS: what a desktop groups the window by and names it with.
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "sketch");
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, "Sketch");
     if (path == DrawPath::Gpu) {
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
@@ -69,25 +69,68 @@ bool startGpu(std::string& whyNot) {
     return false;
 }
 
+// The CPU path's presenter and band pool, and its first image: a process that cannot hold one
+// frame does not start.
+bool startCpu(std::string& whyNot) {
+    if (!drawing.presenter.open(platform.window, whyNot)) return false;
+    int width = 0, height = 0, stride = 0;
+    glfwGetFramebufferSize(platform.window, &width, &height);
+    if (width > 0 && height > 0 && !drawing.presenter.frame(width, height, stride)) {
+        whyNot = "out of memory";
+        return false;
+    }
+    drawing.pool = makeBandPool(coresAvailable());
+    return true;
+}
+
+// The window's monitor is the one it covers most; a window on none is the primary's.
+GLFWmonitor* windowMonitor() {
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    std::vector<Area> areas;
+    for (int i = 0; i < count; ++i) {
+        Area a;
+        glfwGetMonitorPos(monitors[i], &a.x, &a.y);
+        if (const GLFWvidmode* mode = glfwGetVideoMode(monitors[i])) {
+            a.width = mode->width;
+            a.height = mode->height;
+        }
+        areas.push_back(a);
+    }
+    Area w;
+    glfwGetWindowPos(platform.window, &w.x, &w.y);
+    glfwGetWindowSize(platform.window, &w.width, &w.height);
+    const int most = mostCovered(w, areas);
+    return most >= 0 ? monitors[most] : glfwGetPrimaryMonitor();
+}
+
 }  // namespace
+
+int displayRate() {
+    GLFWmonitor* monitor = platform.window ? windowMonitor() : glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    return mode ? mode->refreshRate : 0;
+}
 
 bool openWindow(int width, int height, bool fullscreen, std::string& whyNot, DrawPath requested) {
     openStandardStreams();  // before the X connection can be given fd 2
     glfwSetErrorCallback(onGlfwError);
+    // Asked before this process starts GLFW, whose connection the probe must not share.
+    const PathChoice choice =
+        choosePath(requested, requested == DrawPath::Cpu ? GlOffer{} : probeGl(requested));
     if (!glfwInit()) {
         whyNot = lastGlfwError.empty() ? "no display" : lastGlfwError;
         return false;
     }
-    const PathChoice choice = choosePath(requested, probeGl(requested));
     drawing.path = choice.path;
-    sayFallback(choice.reason);
+    std::string fallback = choice.reason;
     platform.window = createWindow(width, height, fullscreen, drawing.path);
     if (platform.window && drawing.path == DrawPath::Gpu) {
         std::string problem;
         if (!startGpu(problem)) {  // it built in the probe, but this context is another
             glfwDestroyWindow(platform.window);
             drawing.path = DrawPath::Cpu;
-            sayFallback("the GL renderer cannot draw here: " + problem);
+            fallback = "the GL renderer cannot draw here: " + problem;
             platform.window = createWindow(width, height, fullscreen, drawing.path);
         }
     }
@@ -96,16 +139,16 @@ bool openWindow(int width, int height, bool fullscreen, std::string& whyNot, Dra
         glfwTerminate();
         return false;
     }
-    if (drawing.path == DrawPath::Cpu) {
-        if (!drawing.presenter.open(platform.window, whyNot)) {
-            closeWindow();
-            return false;
-        }
-        drawing.pool = makeBandPool(coresAvailable());
+    if (drawing.path == DrawPath::Cpu && !startCpu(whyNot)) {
+        closeWindow();
+        return false;
     }
     listenToInput(platform.window);
     glfwGetWindowSize(platform.window, &context().windowWidth, &context().windowHeight);
-    platform.pacer = FramePacer(refreshPeriod());
+    platform.pacer = FramePacer(kit::refreshPeriod(displayRate()));
+    platform.rateReadAt = now();
+    // Said once the window is there: a start that fails after all says only why it failed.
+    if (!pendingSignal()) sayFallback(fallback);
     return true;
 }
 

@@ -83,12 +83,15 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # depth 8), for the scenarios that run on other displays than the common one.
 E2E_DEPTH=${E2E_DEPTH:-24}
 E2E_CLASS=${E2E_CLASS:-}
+# Further Xvfb arguments a scenario sets before start_xvfb ("-extension GLX").
+xvfb_args=()
 
 start_xvfb() {
   local class=()
   [ -z "$E2E_CLASS" ] || class=(-cc "$E2E_CLASS")
   # -displayfd: Xvfb picks a free display and writes its number once it accepts clients.
-  Xvfb -displayfd 9 -noreset -screen 0 "1280x1024x$E2E_DEPTH" "${class[@]}" -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 9 -noreset -screen 0 "1280x1024x$E2E_DEPTH" "${class[@]}" "${xvfb_args[@]}" -nolisten tcp \
+    9>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   local end=$(($(now_ms) + DEADLINE * 1000))
   until [ -s "$work/display" ]; do
@@ -99,6 +102,18 @@ start_xvfb() {
   DISPLAY=":$(head -n 1 "$work/display")"
   export DISPLAY
   [ -z "$WM" ] || start_wm
+}
+
+# Ends the sketch, the window manager and Xvfb, for a scenario that starts another server.
+stop_xvfb() {
+  local pid
+  for pid in "$sketch_pid" "$wm_pid" "$xvfb_pid"; do
+    [ -n "$pid" ] || continue
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  sketch_pid= wm_pid= xvfb_pid=
+  : >"$work/display"
 }
 
 # openbox with its stock settings: a private config directory keeps a user's own out.

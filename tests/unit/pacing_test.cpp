@@ -227,11 +227,14 @@ INSTANTIATE_TEST_SUITE_P(Presenters, Pacing, testing::ValuesIn(cases()), [](cons
     return name;
 });
 
-TEST(RefreshPeriod, UnknownRatesReadAsSixtyHertz) {
-    EXPECT_DOUBLE_EQ(kit::refreshPeriod(60), 1.0 / 60);
-    EXPECT_DOUBLE_EQ(kit::refreshPeriod(144), 1.0 / 144);
-    EXPECT_DOUBLE_EQ(kit::refreshPeriod(0), 1.0 / 60);
-    EXPECT_DOUBLE_EQ(kit::refreshPeriod(-1), 1.0 / 60);
+// Rates no display has are what a broken mode or a virtual screen reports: 60 Hz stands in.
+TEST(RefreshPeriod, RatesOutsideTwentyFourToFiveHundredReadAsSixtyHertz) {
+    const struct {
+        int reported, hz;
+    } cases[] = {{60, 60}, {144, 144}, {24, 24},  {500, 500}, {0, 60}, {-1, 60},
+                 {1, 60},  {23, 60},   {501, 60}, {1000, 60}, {75, 75}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(kit::refreshPeriod(c.reported), 1.0 / c.hz) << c.reported << " Hz";
 }
 
 // Past a stall the frames keep the target's spacing from the first frame after it: the time
@@ -244,6 +247,38 @@ TEST(FramePacer, AfterALateFrameTheCadenceStartsAgain) {
     EXPECT_DOUBLE_EQ(pacer.nextFrameStart(1.3), 1.3);  // late: at once
     EXPECT_DOUBLE_EQ(pacer.nextFrameStart(1.301), 1.3 + target);
     EXPECT_DOUBLE_EQ(pacer.nextFrameStart(1.3 + target + 0.001), 1.3 + 2 * target);
+}
+
+// A clock stepped back (a restored checkpoint) or forward: the next frame is never more than a
+// period and a half away, and the cadence goes on from there at the display's rate.
+TEST(FramePacer, AClockThatJumpsStartsTheCadenceAgain) {
+    const double period = 1.0 / 60, work = 0.002;
+    for (double jump : {-3600.0, -1.0, -0.05, -0.01, 3600.0}) {
+        FramePacer pacer(period);
+        double now = 100;
+        for (int i = 0; i < 10; ++i) now = pacer.nextFrameStart(now + work);
+        now += jump + work;
+        const double wake = pacer.nextFrameStart(now);
+        EXPECT_GE(wake, now) << "jump " << jump;
+        EXPECT_LE(wake - now, 1.5 * period) << "jump " << jump << ": a wait of " << wake - now << " s";
+        double t = wake;
+        for (int i = 0; i < 60; ++i) t = pacer.nextFrameStart(t + work);
+        EXPECT_NEAR(t - wake, 60 * pacer.targetPeriod(), 1e-9) << "jump " << jump;
+    }
+}
+
+// The display's mode changes under a running loop: from the next frame on, the new rate.
+TEST(FramePacer, ANewDisplayRateTakesOverAtTheNextFrame) {
+    FramePacer pacer(1.0 / 30);
+    double t = pacer.nextFrameStart(1.0);
+    t = pacer.nextFrameStart(t + 0.001);
+    EXPECT_NEAR(t, 1.0 + pacer.targetPeriod(), 1e-12);
+    pacer.setDisplayPeriod(1.0 / 144);
+    const double target = pacer.targetPeriod();
+    EXPECT_NEAR(target, (1.0 / 144) * (1 - FramePacer::kMargin), 1e-15);
+    const double next = pacer.nextFrameStart(t + 0.001);
+    EXPECT_NEAR(next, t + target, 1e-12);
+    EXPECT_NEAR(pacer.nextFrameStart(next + 0.001), next + target, 1e-12);
 }
 
 }  // namespace
