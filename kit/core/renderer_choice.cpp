@@ -99,7 +99,7 @@ bool decodeOffer(const std::string& text, GlOffer& offer) {
         !field("programProblem", o.programProblem))
         return false;
     // The end mark, and nothing after it: a probe that died while writing gave no answer.
-    if (!std::getline(in, end) || end != kOfferEnd || in.peek() != std::char_traits<char>::eof())
+    if (!std::getline(in, end) || end != kOfferEnd || in.eof() || in.peek() != std::char_traits<char>::eof())
         return false;
     offer = o;
     return true;

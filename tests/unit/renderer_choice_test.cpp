@@ -35,6 +35,8 @@ TEST(ChoosePath, FromTheOfferAndWhatWasAskedFor) {
     GlOffer unknownVersion = offer(0, 0, kLlvmpipe, 0);
     unknownVersion.context21 = false;
     unknownVersion.contextError = "GLX: Failed to create context: GLXBadFBConfig";
+    GlOffer unanswered = offer(4, 6, kGpu, 1);  // whatever else it holds, it is not an answer
+    unanswered.unanswered = "gave no answer within 5 s";
     const struct {
         const char* what;
         DrawPath requested;
@@ -82,6 +84,11 @@ TEST(ChoosePath, FromTheOfferAndWhatWasAskedFor) {
         {"CPU asked for, GPU there", DrawPath::Cpu, offer(4, 6, kGpu, 1), DrawPath::Cpu, false, ""},
         {"CPU asked for, nothing there", DrawPath::Cpu, none, DrawPath::Cpu, false, ""},
         {"3.0 is new enough", DrawPath::Auto, offer(3, 0, kGpu, 1), DrawPath::Gpu, false, ""},
+        {"no answer", DrawPath::Auto, unanswered, DrawPath::Cpu, false,
+         "the display's OpenGL gave no answer within 5 s"},
+        {"no answer, GPU asked for", DrawPath::Gpu, unanswered, DrawPath::Cpu, false,
+         "the display's OpenGL gave no answer within 5 s"},
+        {"no answer, CPU asked for", DrawPath::Cpu, unanswered, DrawPath::Cpu, false, ""},
     };
     for (const auto& c : cases) {
         const kit::PathChoice got = kit::choosePath(c.requested, c.offer);
@@ -110,6 +117,47 @@ TEST(IsSoftwareRenderer, KnowsSoftwareRasterizersByName) {
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(kit::isSoftwareRenderer(c.renderer), c.software) << c.renderer;
+}
+
+bool sameOffer(const GlOffer& a, const GlOffer& b) {
+    return a.context21 == b.context21 && a.major == b.major && a.minor == b.minor &&
+           a.renderer == b.renderer && a.accelerated == b.accelerated && a.contextError == b.contextError &&
+           a.program == b.program && a.programProblem == b.programProblem && a.unanswered == b.unanswered;
+}
+
+// The probe's child hands its offer back as text: every field comes through, and a message
+// cut short or of another shape is no answer.
+TEST(OfferMessage, ComesThroughWholeOrNotAtAll) {
+    GlOffer failed = offer(2, 1, kLlvmpipe, 0, Program::Failed, "0:12(3): error: syntax error");
+    failed.contextError = "GLX: something";
+    const GlOffer offers[] = {GlOffer{}, offer(4, 6, kGpu, 1), offer(4, 5, kLlvmpipe, -1, Program::Untried),
+                              failed, offer(0, 0, "", 0)};
+    for (const GlOffer& o : offers) {
+        const std::string text = kit::encodeOffer(o);
+        GlOffer back;
+        back.renderer = "left as it was";
+        ASSERT_TRUE(kit::decodeOffer(text, back)) << text;
+        EXPECT_TRUE(sameOffer(back, o)) << text;
+        for (size_t cut = 0; cut < text.size(); ++cut) {
+            GlOffer partial = offer(1, 1, "untouched", 1);
+            EXPECT_FALSE(kit::decodeOffer(text.substr(0, cut), partial)) << "cut at " << cut << ":\n" << text;
+            EXPECT_EQ(partial.renderer, "untouched");
+        }
+        EXPECT_FALSE(kit::decodeOffer(text + "more\n", back)) << "trailing text";
+    }
+    // A log of many lines arrives as one, the way it is said.
+    GlOffer multi = failed;
+    multi.programProblem = "first line\nsecond line\r\n";
+    GlOffer back;
+    ASSERT_TRUE(kit::decodeOffer(kit::encodeOffer(multi), back));
+    EXPECT_EQ(back.programProblem, "first line second line  ");
+    for (const char* garbage : {"", "end\n", "hello\n", "context21 2\nversion 1 0\n",
+                                "context21 1\nversion x y\naccelerated 0\n"}) {
+        EXPECT_FALSE(kit::decodeOffer(garbage, back)) << garbage;
+    }
+    std::string outOfRange = kit::encodeOffer(offer(4, 6, kGpu, 1));
+    outOfRange.replace(outOfRange.find("accelerated 1"), 13, "accelerated 7");
+    EXPECT_FALSE(kit::decodeOffer(outOfRange, back));
 }
 
 }  // namespace
