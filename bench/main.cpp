@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "benches.h"
+#include "core/run.h"
 #include "desktop/platform.h"
 #include "offscreen.h"
 #include "sketch_frames.h"
@@ -43,11 +44,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string why;
-    if (!kit::desktop::openWindow(bench::kWidth, bench::kHeight, false, why)) {
+    if (!kit::openWindow(kit::systemPlatform(), {bench::kWidth, bench::kHeight}, false, kit::DrawPath::Gpu, why)) {
         std::fprintf(stderr, "sketch_bench: cannot open a window: %s\n", why.c_str());
         return 1;
     }
-    kit::desktop::setPacing(false);
+    kit::setPacing(false);
     bench::CpuTarget cpu;
     if (!cpu.open(why)) {
         std::fprintf(stderr, "sketch_bench: %s\n", why.c_str());
@@ -98,6 +99,6 @@ int main(int argc, char** argv) {
         }
     }
     cpu.close();
-    kit::desktop::closeWindow();
+    kit::closeWindow();
     return 0;
 }

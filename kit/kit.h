@@ -115,5 +115,5 @@ inline float ofDist(float x1, float y1, float x2, float y2) {
 // Linear map of value from [inMin, inMax] to [outMin, outMax]; outMin when the input range is
 // narrower than float epsilon.
 float ofMap(float value, float inMin, float inMax, float outMin, float outMax, bool clamp = false);
-// Uniform in [-1, 1), seeded once per process from the time of day and the process id.
+// Uniform in [-1, 1), seeded once per process, differently in every run.
 float ofRandomf();

@@ -1,12 +1,8 @@
 #include "core/band_pool.h"
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define KIT_BAND_POOL_THREADS 0
-#else
-#define KIT_BAND_POOL_THREADS 1
-#endif
-
-#if KIT_BAND_POOL_THREADS
+// KIT_NO_THREADS: a build without threads (a browser module without shared memory), as the
+// build says.
+#if !defined(KIT_NO_THREADS)
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -17,7 +13,7 @@
 
 namespace kit {
 
-#if KIT_BAND_POOL_THREADS
+#if !defined(KIT_NO_THREADS)
 
 struct BandPool::Workers {
     std::mutex mutex;

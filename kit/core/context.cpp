@@ -150,4 +150,36 @@ void windowResized(int w, int h) {
     deliver([&](ofBaseApp& a) { a.windowResized(w, h); });
 }
 
+void button(int button, bool down, int x, int y) {
+    Context& c = context();
+    if (button < 0 || button >= Context::kButtons) return;
+    int& held = c.buttonsHeld[button];
+    if (down) {
+        ++held;
+        c.lastButton = button;
+        mousePressed(x, y, button);
+    } else if (held > 0) {
+        --held;
+        mouseReleased(x, y, button);
+    }
+}
+
+bool anyButtonHeld() {
+    for (int held : context().buttonsHeld)
+        if (held) return true;
+    return false;
+}
+
+void pointerMoved(int x, int y) {
+    const Context& c = context();
+    if (anyButtonHeld())
+        mouseDragged(x, y, c.lastButton);
+    else if (x >= 0 && y >= 0 && x < c.windowWidth && y < c.windowHeight)
+        mouseMoved(x, y);
+}
+
+void buttonsLost() {
+    for (int& held : context().buttonsHeld) held = 0;
+}
+
 }  // namespace kit::events

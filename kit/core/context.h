@@ -21,6 +21,10 @@ struct Context {
     int windowWidth = 0, windowHeight = 0;
     bool quitRequested = false;
     ofBaseApp* app = nullptr;  // receives events; owned by the runner
+    // Presses not yet released, a count for each button, and the last button pressed.
+    static constexpr int kButtons = 32;
+    int buttonsHeld[kButtons] = {};
+    int lastButton = 0;
 };
 
 Context& context();

@@ -1,20 +1,20 @@
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <random>
-
-#include <sys/time.h>
-#include <unistd.h>
 
 #include "core/context.h"
 #include "kit.h"
 
 namespace kit {
 
+// Seeded once, so that every run differs: the system's entropy, and the clock in case its
+// source is a fixed sequence (as some have been).
 static std::mt19937& generator() {
     static std::mt19937 g = [] {
-        timeval tv{};
-        gettimeofday(&tv, nullptr);
-        std::seed_seq seq{uint32_t(tv.tv_sec), uint32_t(tv.tv_usec), uint32_t(getpid())};
+        std::random_device entropy;
+        const auto ticks = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        std::seed_seq seq{entropy(), entropy(), uint32_t(ticks), uint32_t(ticks >> 32)};
         return std::mt19937(seq);
     }();
     return g;

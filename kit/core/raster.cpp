@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -199,7 +198,7 @@ raster::DrawBand drawerOf(RasterIsa isa) {
 }
 
 bool cpuHas(RasterIsa isa) {
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(__EMSCRIPTEN__) && defined(__GNUC__)
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
     if (isa == RasterIsa::Avx2) return __builtin_cpu_supports("avx2");
     if (isa == RasterIsa::Sse2) return __builtin_cpu_supports("sse2");
 #endif
@@ -209,13 +208,9 @@ bool cpuHas(RasterIsa isa) {
 
 constexpr RasterIsa kWidestFirst[] = {RasterIsa::Avx2, RasterIsa::Sse2, RasterIsa::Plain};
 
-RasterIsa fromEnvironment() {
-    const char* wanted = std::getenv("KIT_RASTER_ISA");
-    bool below = !wanted;
-    for (RasterIsa isa : kWidestFirst) {
-        below = below || std::strcmp(wanted, rasterIsaName(isa)) == 0;
-        if (below && rasterIsaAvailable(isa)) return isa;
-    }
+RasterIsa widestAvailable(RasterIsa most) {
+    for (RasterIsa isa : kWidestFirst)
+        if (isa <= most && rasterIsaAvailable(isa)) return isa;
     return RasterIsa::Plain;
 }
 
@@ -229,7 +224,7 @@ RasterIsa rasterIsa() {
     int isa = chosenIsa.load(std::memory_order_relaxed);
     if (isa < 0) {
         int unset = -1;
-        chosenIsa.compare_exchange_strong(unset, int(fromEnvironment()));
+        chosenIsa.compare_exchange_strong(unset, int(widestAvailable(RasterIsa::Avx2)));
         isa = chosenIsa.load(std::memory_order_relaxed);
     }
     return RasterIsa(isa);
@@ -239,6 +234,12 @@ bool setRasterIsa(RasterIsa isa) {
     if (!rasterIsaAvailable(isa)) return false;
     chosenIsa.store(int(isa), std::memory_order_relaxed);
     return true;
+}
+
+void limitRasterIsa(const char* name) {
+    if (!name) return;
+    for (RasterIsa isa : kWidestFirst)
+        if (std::strcmp(name, rasterIsaName(isa)) == 0) setRasterIsa(widestAvailable(isa));
 }
 
 const char* rasterIsaName(RasterIsa isa) {

@@ -52,12 +52,14 @@ enum class RasterIsa { Plain, Sse2, Avx2 };
 // Whether this build and CPU can draw with `isa`.
 bool rasterIsaAvailable(RasterIsa isa);
 
-// What rasterize draws with: the widest available, or KIT_RASTER_ISA (plain, sse2 or avx2)
-// from the environment when set, read once; a set that is not available gives the widest
-// below it. setRasterIsa overrides both, for every thread's next frame, and refuses (false)
-// a set that is not available. Not to be called while a frame is drawn.
+// What rasterize draws with: the widest available unless set. setRasterIsa sets it, for every
+// thread's next frame, and refuses (false) a set that is not available; limitRasterIsa sets
+// the widest available up to the one named ("plain", "sse2", "avx2"; another name changes
+// nothing), as a platform does at start from its KIT_RASTER_ISA setting. Not to be called
+// while a frame is drawn.
 RasterIsa rasterIsa();
 bool setRasterIsa(RasterIsa isa);
+void limitRasterIsa(const char* name);
 
 const char* rasterIsaName(RasterIsa isa);  // "plain", "sse2", "avx2"
 

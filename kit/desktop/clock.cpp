@@ -4,8 +4,12 @@
 #include <ctime>
 
 #include "desktop/signals.h"
+#include "desktop/state.h"
 
 namespace kit::desktop {
+
+double DesktopPlatform::now() { return desktop::now(); }
+void DesktopPlatform::sleepUntil(double deadline) { desktop::sleepUntil(deadline); }
 
 double now() {
     timespec t;

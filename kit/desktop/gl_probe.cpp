@@ -119,6 +119,8 @@ std::string howItEnded(int status) {
 // loaded it stays in the process: the probe runs in a child of its own, which the driver's
 // threads, memory and messages go with. The child is a copy of this process made before
 // this process has opened anything of GLFW's, so it starts its own.
+GlOffer DesktopPlatform::probeGl(DrawPath requested) { return desktop::probeGl(requested); }
+
 GlOffer probeGl(DrawPath requested) {
     GlOffer offer;
     int answer[2], said[2];

@@ -11,6 +11,7 @@
 
 #include "core/context.h"
 #include "core/events.h"
+#include "core/run.h"
 #include "desktop/keys.h"
 #include "desktop/platform.h"
 #include "desktop/state.h"
@@ -28,7 +29,7 @@ namespace {
 // Positions reach handlers in whole window units; GLFW's are fractional.
 void cursor(int& x, int& y) {
     double cx = 0, cy = 0;
-    glfwGetCursorPos(platform.window, &cx, &cy);
+    glfwGetCursorPos(desktop.window, &cx, &cy);
     x = toWindowUnit(cx);
     y = toWindowUnit(cy);
 }
@@ -46,38 +47,26 @@ void onMouseButton(GLFWwindow*, int button, int action, int) {
     // Where the pointer was when the button went down, in event order: asking the server now
     // would give where it is a frame later. The position is seeded from the server when the
     // window opens, since GLFW's own stays (0, 0) until the pointer first moves.
-    const int x = toWindowUnit(platform.cursorX), y = toWindowUnit(platform.cursorY);
-    const int b = mouseButton(button);
-    if (action == GLFW_PRESS) {
-        platform.buttonsDown |= 1 << button;
-        platform.lastButton = b;
-        events::mousePressed(x, y, b);
-    } else {
-        platform.buttonsDown &= ~(1 << button);
-        events::mouseReleased(x, y, b);
-    }
+    events::button(mouseButton(button), action == GLFW_PRESS, toWindowUnit(desktop.cursorX),
+                   toWindowUnit(desktop.cursorY));
 }
 
 void onCursorPos(GLFWwindow*, double cx, double cy) {
-    platform.cursorX = cx;
-    platform.cursorY = cy;
-    const int x = toWindowUnit(cx), y = toWindowUnit(cy);
-    if (platform.buttonsDown)
-        events::mouseDragged(x, y, platform.lastButton);
-    else
-        events::mouseMoved(x, y);
+    desktop.cursorX = cx;
+    desktop.cursorY = cy;
+    events::pointerMoved(toWindowUnit(cx), toWindowUnit(cy));
 }
 
 void onWindowPos(GLFWwindow*, int x, int y) {
-    const double screenX = platform.cursorX + platform.windowX, screenY = platform.cursorY + platform.windowY;
-    platform.windowX = x;
-    platform.windowY = y;
-    platform.cursorX = screenX - x;
-    platform.cursorY = screenY - y;
-    platform.rateStale = true;  // perhaps onto another monitor
+    const double screenX = desktop.cursorX + desktop.windowX, screenY = desktop.cursorY + desktop.windowY;
+    desktop.windowX = x;
+    desktop.windowY = y;
+    desktop.cursorX = screenX - x;
+    desktop.cursorY = screenY - y;
+    displayMayHaveChanged();  // perhaps onto another monitor
 }
 
-void onMonitor(GLFWmonitor*, int) { platform.rateStale = true; }
+void onMonitor(GLFWmonitor*, int) { displayMayHaveChanged(); }
 
 void onCursorEnter(GLFWwindow*, int entered) {
     int x, y;
@@ -90,14 +79,14 @@ void onCursorEnter(GLFWwindow*, int entered) {
 
 void onWindowSize(GLFWwindow*, int w, int h) { events::windowResized(w, h); }
 
-void onIconify(GLFWwindow*, int iconified) { drawing.iconified = iconified; }
+void onIconify(GLFWwindow*, int iconified) { desktop.iconified = iconified; }
 
 void onDrop(GLFWwindow*, int count, const char** paths) {
     try {
         ofDragInfo info;
         for (int i = 0; i < count; ++i) info.files.emplace_back(paths[i]);
         double cx = 0, cy = 0;
-        glfwGetCursorPos(platform.window, &cx, &cy);
+        glfwGetCursorPos(desktop.window, &cx, &cy);
         info.x = static_cast<float>(cx);
         info.y = static_cast<float>(cy);
         if (ofBaseApp* app = context().app) app->dragEvent(info);
@@ -107,6 +96,12 @@ void onDrop(GLFWwindow*, int count, const char** paths) {
 }
 
 }  // namespace
+
+void DesktopPlatform::pollEvents() { glfwPollEvents(); }
+
+bool DesktopPlatform::stopRequested() {
+    return pendingSignal() || (desktop.window && glfwWindowShouldClose(desktop.window));
+}
 
 void listenToInput(GLFWwindow* w) {
     glfwSetInputMode(w, GLFW_LOCK_KEY_MODS, GLFW_TRUE);  // caps lock reaches keyCode
@@ -118,11 +113,11 @@ void listenToInput(GLFWwindow* w) {
     glfwSetWindowIconifyCallback(w, onIconify);
     glfwSetDropCallback(w, onDrop);
     // Seeded from the server once; from then on only events move them, in their order.
-    glfwGetWindowPos(w, &platform.windowX, &platform.windowY);
+    glfwGetWindowPos(w, &desktop.windowX, &desktop.windowY);
     glfwSetWindowPosCallback(w, onWindowPos);
     glfwSetMonitorCallback(onMonitor);
-    glfwGetCursorPos(w, &platform.cursorX, &platform.cursorY);
-    drawing.iconified = glfwGetWindowAttrib(w, GLFW_ICONIFIED);
+    glfwGetCursorPos(w, &desktop.cursorX, &desktop.cursorY);
+    desktop.iconified = glfwGetWindowAttrib(w, GLFW_ICONIFIED);
 }
 
 unsigned long layoutSymbol(int scancode, int mods) {

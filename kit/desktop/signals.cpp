@@ -36,15 +36,16 @@ void installSignalHandlers() {
     for (int signo : kTerminationSignals) sigaction(signo, &action, nullptr);
 }
 
+void withTerminationSignalsBlocked(const std::function<void()>& startThreads) {
+    const sigset_t blocked = terminationSignals();
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    startThreads();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
 std::unique_ptr<BandPool> makeBandPool(int threads) {
-    return std::make_unique<BandPool>(threads, [](const std::function<void()>& startThreads) {
-        // Threads inherit the mask of the thread that creates them.
-        const sigset_t blocked = terminationSignals();
-        sigset_t previous;
-        pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-        startThreads();
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    });
+    return std::make_unique<BandPool>(threads, withTerminationSignalsBlocked);
 }
 
 int pendingSignal() { return signalArrived; }

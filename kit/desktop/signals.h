@@ -6,6 +6,7 @@
 #pragma once
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 namespace kit {
@@ -18,8 +19,10 @@ void installSignalHandlers();
 // The signal that arrived, 0 for none.
 int pendingSignal();
 void clearPendingSignal();
-// A band pool of `threads` started with the five blocked: made on the caller's thread with
-// its mask narrowed for the moment, so no worker ever has a moment in which it takes one.
+// Runs startThreads with the five blocked on the caller's thread for the moment: threads
+// started there inherit the mask, so no worker ever has a moment in which it takes one.
+void withTerminationSignalsBlocked(const std::function<void()>& startThreads);
+// A band pool of `threads` started so.
 std::unique_ptr<BandPool> makeBandPool(int threads);
 
 }  // namespace kit::desktop

@@ -1,50 +1,50 @@
-// The desktop window: chosen renderer, made with or without a GL context, opened and closed.
+// The desktop window: opened with a GL context or for CPU images, its sizes, how a frame
+// reaches it, the display it is on; and the platform's start and its lines.
 #include <GLFW/glfw3.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
-#include "core/context.h"
-#include "desktop/clock.h"
+#include "core/raster.h"
+#include "core/run.h"
 #include "desktop/cores.h"
 #include "desktop/display_rate.h"
-#include "desktop/gl_probe.h"
 #include "desktop/platform.h"
+#include "desktop/signals.h"
 #include "desktop/standard_streams.h"
 #include "desktop/state.h"
 #include "gl/render_gl2.h"
 
 namespace kit::desktop {
 
-Platform platform;
-Drawing drawing;
+Desktop desktop;
 std::string lastGlfwError;
 
 namespace {
 
 void onGlfwError(int, const char* description) { lastGlfwError = description ? description : ""; }
 
-// A driver's log can run to many lines; the fallback is said in one.
-std::string oneLine(std::string s) {
-    for (char& c : s)
-        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+// Once for the window's life: the probe, which ran before, must not share GLFW's connection.
+bool startGlfw(std::string& whyNot) {
+    if (desktop.glfwStarted) return true;
+    openStandardStreams();  // before the X connection can be given fd 2
+    glfwSetErrorCallback(onGlfwError);
+    if (!glfwInit()) {
+        whyNot = lastGlfwError.empty() ? "no display" : lastGlfwError;
+        return false;
+    }
+    desktop.glfwStarted = true;
+    return true;
 }
 
-void sayFallback(const std::string& reason) {
-    if (!reason.empty())
-        std::fprintf(stderr, "%s: %s; drawing on the CPU\n", program_invocation_short_name,
-                     oneLine(reason).c_str());
-}
-
-GLFWwindow* createWindow(int width, int height, bool fullscreen, DrawPath path) {
+GLFWwindow* createWindow(Size size, bool fullscreen, bool gl, std::string& whyNot) {
     glfwDefaultWindowHints();
     // WM_CLASS: what a desktop groups the window by and names it with.
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "sketch");
     glfwWindowHintString(GLFW_X11_CLASS_NAME, "Sketch");
-    if (path == DrawPath::Gpu) {
+    if (gl) {
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
         glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
@@ -56,12 +56,15 @@ GLFWwindow* createWindow(int width, int height, bool fullscreen, DrawPath path) 
     }
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     GLFWmonitor* monitor = fullscreen ? glfwGetPrimaryMonitor() : nullptr;
-    return glfwCreateWindow(width, height, "", monitor, nullptr);
+    lastGlfwError.clear();
+    GLFWwindow* w = glfwCreateWindow(size.width, size.height, "", monitor, nullptr);
+    if (!w) whyNot = lastGlfwError.empty() ? "no window" : lastGlfwError;
+    return w;
 }
 
-// The GL renderer in a window of its own context; false with the reason it cannot draw.
+// The GL renderer in the window's own context; false with the reason it cannot draw.
 bool startGpu(std::string& whyNot) {
-    glfwMakeContextCurrent(platform.window);
+    glfwMakeContextCurrent(desktop.window);
     glfwSwapInterval(1);
     if (gl2::init(whyNot)) return true;
     gl2::shutdown();
@@ -69,18 +72,13 @@ bool startGpu(std::string& whyNot) {
     return false;
 }
 
-// The CPU path's presenter and band pool, and its first image: a process that cannot hold one
-// frame does not start.
-bool startCpu(std::string& whyNot) {
-    if (!drawing.presenter.open(platform.window, whyNot)) return false;
-    int width = 0, height = 0, stride = 0;
-    glfwGetFramebufferSize(platform.window, &width, &height);
-    if (width > 0 && height > 0 && !drawing.presenter.frame(width, height, stride)) {
-        whyNot = "out of memory";
-        return false;
-    }
-    drawing.pool = makeBandPool(coresAvailable());
-    return true;
+void stopGlfw() {
+    if (desktop.glfwStarted) glfwTerminate();
+    desktop.presenter.close();
+    desktop.window = nullptr;
+    desktop.glfwStarted = desktop.gl = desktop.iconified = false;
+    desktop.cursorX = desktop.cursorY = 0;
+    desktop.windowX = desktop.windowY = 0;
 }
 
 // The window's monitor is the one it covers most; a window on none is the primary's.
@@ -98,78 +96,104 @@ GLFWmonitor* windowMonitor() {
         areas.push_back(a);
     }
     Area w;
-    glfwGetWindowPos(platform.window, &w.x, &w.y);
-    glfwGetWindowSize(platform.window, &w.width, &w.height);
+    glfwGetWindowPos(desktop.window, &w.x, &w.y);
+    glfwGetWindowSize(desktop.window, &w.width, &w.height);
     const int most = mostCovered(w, areas);
     return most >= 0 ? monitors[most] : glfwGetPrimaryMonitor();
 }
 
 }  // namespace
 
-int displayRate() {
-    GLFWmonitor* monitor = platform.window ? windowMonitor() : glfwGetPrimaryMonitor();
+DesktopPlatform::DesktopPlatform() { limitRasterIsa(std::getenv("KIT_RASTER_ISA")); }
+
+void DesktopPlatform::startProgram() { installSignalHandlers(); }
+
+Platform::Opened DesktopPlatform::openForGl(Size size, bool fullscreen, std::string& whyNot) {
+    if (!startGlfw(whyNot)) return Opened::NoWindow;
+    desktop.window = createWindow(size, fullscreen, true, whyNot);
+    if (!desktop.window) {
+        stopGlfw();
+        return Opened::NoWindow;
+    }
+    if (!startGpu(whyNot)) {
+        glfwDestroyWindow(desktop.window);
+        desktop.window = nullptr;
+        return Opened::GlCannotDraw;
+    }
+    desktop.gl = true;
+    listenToInput(desktop.window);
+    return Opened::Yes;
+}
+
+bool DesktopPlatform::openForCpu(Size size, bool fullscreen, std::string& whyNot) {
+    if (!startGlfw(whyNot)) return false;
+    desktop.window = createWindow(size, fullscreen, false, whyNot);
+    if (!desktop.window || !desktop.presenter.open(desktop.window, whyNot)) {
+        close();
+        return false;
+    }
+    listenToInput(desktop.window);
+    return true;
+}
+
+void DesktopPlatform::close() {
+    if (desktop.gl) gl2::shutdown();
+    desktop.presenter.close();
+    if (desktop.window) glfwDestroyWindow(desktop.window);
+    stopGlfw();
+}
+
+void DesktopPlatform::cannotOpen(const std::string&) { std::exit(1); }
+
+int DesktopPlatform::cores() { return coresAvailable(); }
+
+BandPool::AroundStart DesktopPlatform::aroundThreadStart() { return withTerminationSignalsBlocked; }
+
+Size DesktopPlatform::windowSize() {
+    Size s;
+    glfwGetWindowSize(desktop.window, &s.width, &s.height);
+    return s;
+}
+
+Size DesktopPlatform::framebufferSize() {
+    Size s;
+    glfwGetFramebufferSize(desktop.window, &s.width, &s.height);
+    return s;
+}
+
+bool DesktopPlatform::showing() { return !desktop.iconified; }
+
+void DesktopPlatform::drawWithGl(const DrawList& list, Size framebuffer, Size window) {
+    gl2::drawFrame(list, framebuffer.width, framebuffer.height, window.width, window.height);
+}
+
+void DesktopPlatform::swapBuffers() { glfwSwapBuffers(desktop.window); }
+
+uint32_t* DesktopPlatform::cpuImage(Size framebuffer, int& stride) {
+    return desktop.presenter.frame(framebuffer.width, framebuffer.height, stride);
+}
+
+void DesktopPlatform::presentImage() { desktop.presenter.present(); }
+
+const uint32_t* DesktopPlatform::lastCpuImage(Size& size, int& stride) {
+    return desktop.presenter.lastFrame(size.width, size.height, stride);
+}
+
+int DesktopPlatform::refreshRate() {
+    GLFWmonitor* monitor = desktop.window ? windowMonitor() : glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
     return mode ? mode->refreshRate : 0;
 }
 
-bool openWindow(int width, int height, bool fullscreen, std::string& whyNot, DrawPath requested) {
-    openStandardStreams();  // before the X connection can be given fd 2
-    glfwSetErrorCallback(onGlfwError);
-    // Asked before this process starts GLFW, whose connection the probe must not share.
-    const PathChoice choice =
-        choosePath(requested, requested == DrawPath::Cpu ? GlOffer{} : probeGl(requested));
-    if (!glfwInit()) {
-        whyNot = lastGlfwError.empty() ? "no display" : lastGlfwError;
-        return false;
-    }
-    drawing.path = choice.path;
-    std::string fallback = choice.reason;
-    platform.window = createWindow(width, height, fullscreen, drawing.path);
-    if (platform.window && drawing.path == DrawPath::Gpu) {
-        std::string problem;
-        if (!startGpu(problem)) {  // it built in the probe, but this context is another
-            glfwDestroyWindow(platform.window);
-            drawing.path = DrawPath::Cpu;
-            fallback = "the GL renderer cannot draw here: " + problem;
-            platform.window = createWindow(width, height, fullscreen, drawing.path);
-        }
-    }
-    if (!platform.window) {
-        whyNot = lastGlfwError.empty() ? "no window" : lastGlfwError;
-        glfwTerminate();
-        return false;
-    }
-    if (drawing.path == DrawPath::Cpu && !startCpu(whyNot)) {
-        closeWindow();
-        return false;
-    }
-    listenToInput(platform.window);
-    glfwGetWindowSize(platform.window, &context().windowWidth, &context().windowHeight);
-    platform.pacer = FramePacer(kit::refreshPeriod(displayRate()));
-    platform.rateReadAt = now();
-    // Said once the window is there: a start that fails after all says only why it failed.
-    if (!pendingSignal()) sayFallback(fallback);
-    return true;
-}
+void DesktopPlatform::say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-void closeWindow() {
-    if (!platform.window) return;
-    if (drawing.path == DrawPath::Gpu) gl2::shutdown();
-    drawing.presenter.close();
-    drawing.pool.reset();
-    drawing.iconified = false;
-    glfwDestroyWindow(platform.window);
-    glfwTerminate();
-    platform = Platform{};
-}
+std::string DesktopPlatform::programName() { return program_invocation_short_name; }
 
-GLFWwindow* window() { return platform.window; }
-
-DrawPath drawPath() { return drawing.path; }
-
-const uint32_t* cpuFrame(int& width, int& height, int& stride) {
-    if (drawing.path != DrawPath::Cpu) return nullptr;
-    return drawing.presenter.lastFrame(width, height, stride);
-}
+GLFWwindow* window() { return desktop.window; }
 
 }  // namespace kit::desktop
+
+kit::Platform& kit::systemPlatform() {
+    static desktop::DesktopPlatform desktop;
+    return desktop;
+}

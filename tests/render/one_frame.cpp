@@ -9,6 +9,7 @@
 
 #include "core/context.h"
 #include "core/events.h"
+#include "core/run.h"
 #include "desktop/platform.h"
 #include "ofApp.h"
 
@@ -17,11 +18,11 @@ int main(int argc, char** argv) {
     if (argc > 1 && !std::strcmp(argv[1], "gpu")) path = kit::DrawPath::Gpu;
     if (argc > 1 && !std::strcmp(argv[1], "cpu")) path = kit::DrawPath::Cpu;
     std::string whyNot;
-    if (!kit::desktop::openWindow(1024, 768, false, whyNot, path)) {
+    if (!kit::openWindow(kit::systemPlatform(), {1024, 768}, false, path, whyNot)) {
         std::fprintf(stderr, "one_frame: %s\n", whyNot.c_str());
         return 1;
     }
-    kit::desktop::setPacing(false);
+    kit::setPacing(false);
     ofApp app;
     glfwGetWindowSize(kit::desktop::window(), &kit::context().windowWidth, &kit::context().windowHeight);
     kit::context().app = &app;
@@ -30,10 +31,10 @@ int main(int argc, char** argv) {
     app.circles.back().speedX = app.circles.back().speedY = 0;
     unsigned char rgba[4] = {0, 0, 0, 0};
     bool drawn = false;
-    kit::desktop::runFrame(app, [&] {
+    kit::runFrame(app, [&] {
         drawn = true;
         int w = 0, h = 0, stride = 0;
-        if (const uint32_t* pixels = kit::desktop::cpuFrame(w, h, stride)) {
+        if (const uint32_t* pixels = kit::cpuFrame(w, h, stride)) {
             const uint32_t p = pixels[size_t(384) * stride + 512];
             rgba[0] = p >> 16 & 0xff;
             rgba[1] = p >> 8 & 0xff;
@@ -42,9 +43,9 @@ int main(int argc, char** argv) {
             glReadPixels(512, 768 - 1 - 384, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         }
     });
-    std::printf("%s %d,%d,%d\n", kit::desktop::drawPath() == kit::DrawPath::Cpu ? "Cpu" : "Gpu", rgba[0],
+    std::printf("%s %d,%d,%d\n", kit::drawPath() == kit::DrawPath::Cpu ? "Cpu" : "Gpu", rgba[0],
                 rgba[1], rgba[2]);
     kit::context().app = nullptr;
-    kit::desktop::closeWindow();
+    kit::closeWindow();
     return drawn ? 0 : 1;
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "core/run.h"
 #include "desktop/platform.h"
 #include "desktop/present_x11.h"
 #include "ofApp.h"
@@ -192,7 +193,7 @@ TEST_P(PresentTest, MinimisedWindowIsNeitherDrawnNorPresented) {
     ASSERT_NO_FATAL_FAILURE(setIconified(true));
     app.circles[0].x = app.circles[0].y = 200;
     int hooks = 0;
-    for (int i = 0; i < 5; ++i) kit::desktop::runFrame(app, [&] { ++hooks; });
+    for (int i = 0; i < 5; ++i) kit::runFrame(app, [&] { ++hooks; });
     EXPECT_EQ(hooks, 0);
     EXPECT_FLOAT_EQ(app.circles[0].phase, 0.6f) << "the sketch updates on";
     const Frame still = readWindow();
@@ -231,7 +232,7 @@ TEST_P(PresentTest, UnderAWindowManagerMinimisedIsNeitherDrawnNorPresented) {
     glfwIconifyWindow(kit::desktop::window());
     ASSERT_TRUE(awaitIconified(true));
     int hooks = 0;
-    for (int i = 0; i < 5; ++i) kit::desktop::runFrame(app, [&] { ++hooks; });
+    for (int i = 0; i < 5; ++i) kit::runFrame(app, [&] { ++hooks; });
     EXPECT_EQ(hooks, 0);
     EXPECT_FLOAT_EQ(app.circles[0].phase, 0.6f) << "the sketch updates on";
     glfwRestoreWindow(kit::desktop::window());

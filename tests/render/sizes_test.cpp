@@ -10,6 +10,7 @@
 #include "circle_model.h"
 #include "core/context.h"
 #include "core/events.h"
+#include "core/run.h"
 #include "desktop/platform.h"
 #include "gl/render_gl2.h"
 #include "ofApp.h"
@@ -47,7 +48,7 @@ TEST_F(GlWindowTest, ZeroSizedDrawLeavesTheFramebufferAlone) {
                            {1024, 768, 1024, 0}, {-1, -1, 1024, 768}};
     Frame before;
     std::vector<Frame> after;
-    kit::desktop::runFrame(app, [&] {
+    kit::runFrame(app, [&] {
         before = readFrame();
         for (const Sizes& z : zeros) {
             kit::gl2::drawFrame(loud, z.fbW, z.fbH, z.winW, z.winH);
@@ -156,8 +157,8 @@ TEST_F(WindowTest, SurvivesAStreamOfRealResizes) {
         const bool zeroDraw = rng() % 10 == 0;
         Frame f;
         bool drawn = false;
-        kit::desktop::runFrame(app, [&] {
-            if (zeroDraw && kit::desktop::drawPath() == kit::DrawPath::Gpu)
+        kit::runFrame(app, [&] {
+            if (zeroDraw && kit::drawPath() == kit::DrawPath::Gpu)
                 kit::gl2::drawFrame(empty, 0, 0, 0, 0);
             f = readFrame();
             drawn = true;

@@ -8,6 +8,7 @@
 
 #include "core/context.h"
 #include "core/events.h"
+#include "core/run.h"
 #include "desktop/platform.h"
 #include "gl/render_gl2.h"
 #include "seeded_sketch.h"
@@ -27,16 +28,16 @@ kit::DrawPath windowPath = kit::DrawPath::Auto;  // as asked for
 
 void openWindow(kit::DrawPath path) {
     std::string whyNot;
-    ASSERT_TRUE(kit::desktop::openWindow(kWidth, kHeight, false, whyNot, path)) << whyNot;
+    ASSERT_TRUE(kit::openWindow(kit::systemPlatform(), {kWidth, kHeight}, false, path, whyNot)) << whyNot;
     windowPath = path;
     // Frames are stepped as fast as they render; nothing here is timed.
-    kit::desktop::setPacing(false);
+    kit::setPacing(false);
 }
 
 class WindowEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { openWindow(kit::DrawPath::Auto); }
-    void TearDown() override { kit::desktop::closeWindow(); }
+    void TearDown() override { kit::closeWindow(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =
@@ -63,9 +64,9 @@ Frame fromPixels(int width, int height, const std::function<uint32_t(int, int)>&
 }
 
 Frame readFrame() {
-    if (kit::desktop::drawPath() == kit::DrawPath::Cpu) {
+    if (kit::drawPath() == kit::DrawPath::Cpu) {
         int width = 0, height = 0, stride = 0;
-        const uint32_t* pixels = kit::desktop::cpuFrame(width, height, stride);
+        const uint32_t* pixels = kit::cpuFrame(width, height, stride);
         if (!pixels) return Frame{};
         return fromPixels(width, height, [&](int x, int y) { return pixels[size_t(y) * stride + x]; });
     }
@@ -101,7 +102,7 @@ Frame readWindow() {
 
 void useWindowDrawnBy(kit::DrawPath path) {
     if (windowPath == path && kit::desktop::window()) return;
-    kit::desktop::closeWindow();
+    kit::closeWindow();
     openWindow(path);
 }
 
@@ -134,12 +135,12 @@ Rgb Frame::at(int x, int y) const {
 
 Frame step(ofBaseApp& app) {
     Frame f;
-    kit::desktop::runFrame(app, [&f] { f = readFrame(); });
+    kit::runFrame(app, [&f] { f = readFrame(); });
     return f;
 }
 
 void stepFrames(ofBaseApp& app, int count) {
-    for (int i = 0; i < count; ++i) kit::desktop::runFrame(app);
+    for (int i = 0; i < count; ++i) kit::runFrame(app);
 }
 
 ::testing::AssertionResult resizeWindow(int width, int height) {
@@ -187,7 +188,7 @@ std::string rendererName(const ::testing::TestParamInfo<kit::DrawPath>& info) { 
 void WindowTest::SetUp() {
     useWindowDrawnBy(path());
     if (path() != kit::DrawPath::Auto) {
-        ASSERT_EQ(kit::desktop::drawPath(), path()) << "the renderer asked for";
+        ASSERT_EQ(kit::drawPath(), path()) << "the renderer asked for";
     }
     ASSERT_TRUE(resizeWindow(kWidth, kHeight));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/draw_list.h"
+#include "core/run.h"
 #include "desktop/platform.h"
 #include "gl/render_gl2.h"
 #include "offscreen.h"
@@ -25,9 +26,9 @@ public:
     GlWindow(int width, int height) : width_(width), height_(height) {}
     void SetUp() override {
         std::string why;
-        ASSERT_TRUE(kit::desktop::openWindow(width_, height_, false, why)) << why;
+        ASSERT_TRUE(kit::openWindow(kit::systemPlatform(), {width_, height_}, false, kit::DrawPath::Gpu, why)) << why;
     }
-    void TearDown() override { kit::desktop::closeWindow(); }
+    void TearDown() override { kit::closeWindow(); }
 
 private:
     int width_, height_;

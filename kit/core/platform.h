@@ -1,0 +1,97 @@
+// platform.h: what a platform gives the kit. Core runs the window's opening, the frame and
+// the loop (run.h) over these primitives, so each platform writes only what is its own: a
+// window made for GL or for CPU images, its sizes, a swap or an image put to the screen, a
+// clock and a sleep, its events and what asks it to stop. A platform is one class of these,
+// in a folder of its own (kit/desktop, kit/windows, kit/web); the one a program runs on is
+// systemPlatform(), which that platform's library defines.
+//
+// Every call comes from the frame loop's thread. Sizes are window units (windowSize) and
+// device pixels (framebufferSize), which differ on a display denser than one pixel a unit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/band_pool.h"
+#include "core/draw_list.h"
+#include "core/renderer_choice.h"
+
+namespace kit {
+
+struct Size {
+    int width = 0, height = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // ---- opening and closing
+    // Once, before the program's window is opened: signal handlers, console events.
+    virtual void startProgram() {}
+    // What the display's OpenGL offers, learnt before the window is opened for good.
+    virtual GlOffer probeGl(DrawPath requested) = 0;
+    enum class Opened { Yes, GlCannotDraw, NoWindow };
+    // A window of the size asked, in window units, with a GL context in which the GL renderer
+    // has started. GlCannotDraw: the window is gone again and `whyNot` says why the renderer
+    // could not start; NoWindow: there is none to be had (no display).
+    virtual Opened openForGl(Size size, bool fullscreen, std::string& whyNot) = 0;
+    // A window that shows CPU images. False with why only where there is none.
+    virtual bool openForCpu(Size size, bool fullscreen, std::string& whyNot) = 0;
+    virtual void close() = 0;
+    // Where a window cannot be opened at all: the kit has said why; a program on a desktop
+    // ends with status 1, a page shows the reason.
+    virtual void cannotOpen(const std::string& why) = 0;
+
+    // ---- the CPU path's threads
+    virtual int cores() { return 1; }
+    // Wraps their start on the frame loop's thread, for what they are to inherit.
+    virtual BandPool::AroundStart aroundThreadStart() { return {}; }
+
+    // ---- a frame
+    virtual Size windowSize() = 0;
+    virtual Size framebufferSize() = 0;
+    // False while minimised: the sketch runs on and nothing is drawn.
+    virtual bool showing() { return true; }
+    // The GL path: `list` drawn into the back buffer (gl2::drawFrame), then shown.
+    virtual void drawWithGl(const DrawList& list, Size framebuffer, Size window) = 0;
+    virtual void swapBuffers() = 0;
+    // The CPU path: the image a frame of `framebuffer` pixels is drawn into (0xAARRGGBB, top row
+    // first, `stride` pixels a row), nullptr where none can be had (out of memory); then shown.
+    virtual uint32_t* cpuImage(Size framebuffer, int& stride) = 0;
+    virtual void presentImage() = 0;
+    // The image as last drawn, nullptr before the first; for tests.
+    virtual const uint32_t* lastCpuImage(Size& size, int& stride) = 0;
+    // Input that has arrived, to the kit's events.
+    virtual void pollEvents() = 0;
+    // Something outside the sketch asks the loop to end: the close control, a signal.
+    virtual bool stopRequested() = 0;
+
+    // ---- pacing
+    // A page's frames come from the browser at the display's rate: no clock of the kit's.
+    virtual bool hostPacesFrames() { return false; }
+    // Seconds on a monotonic clock.
+    virtual double now() = 0;
+    // Returns at `deadline`, or early on a stop request.
+    virtual void sleepUntil(double deadline) = 0;
+    // The refresh rate of the display the window is on, in Hz as it reports it, 0 unknown.
+    virtual int refreshRate() { return 0; }
+
+    // ---- running
+    // Calls frame until it returns false; a page's returns at once and the browser calls it.
+    virtual void runLoop(const std::function<bool()>& frame) {
+        while (frame()) {
+        }
+    }
+    // One line of the kit's, with the program's name in front already.
+    virtual void say(const std::string& line) = 0;
+    // The program's name, for the lines the kit says.
+    virtual std::string programName() = 0;
+};
+
+// The platform this program runs on, which ofSetupOpenGL opens its window on; defined by the
+// platform's library. Tests open windows on it, or on one of their own, with openWindow.
+Platform& systemPlatform();
+
+}  // namespace kit

@@ -1,0 +1,172 @@
+#include "core/run.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "core/band_pool.h"
+#include "core/context.h"
+#include "core/pacing.h"
+#include "core/raster.h"
+
+namespace kit {
+
+namespace {
+
+struct Window {
+    Platform* platform = nullptr;  // while open
+    DrawPath path = DrawPath::Cpu;
+    std::unique_ptr<BandPool> pool;  // the CPU path's
+    FramePacer pacer;
+    bool pacing = true;
+    // The display's rate is read again each second, and at once when the platform says the
+    // window may be elsewhere: a mode change sends a window nothing.
+    double rateReadAt = 0;
+    bool rateStale = false;
+};
+Window window;
+// Who says the kit's lines: the platform of the window being opened or open.
+Platform* speaker = nullptr;
+
+// A driver's log can run to many lines; the kit says each thing in one.
+std::string oneLine(std::string s) {
+    for (char& c : s)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+bool openForCpu(Platform& p, Size size, bool fullscreen, std::string& whyNot) {
+    if (!p.openForCpu(size, fullscreen, whyNot)) return false;
+    // Its first image now: a process that cannot hold one frame does not start.
+    const Size fb = p.framebufferSize();
+    int stride = 0;
+    if (fb.width > 0 && fb.height > 0 && !p.cpuImage(fb, stride)) {
+        p.close();
+        whyNot = "out of memory";
+        return false;
+    }
+    window.pool = std::make_unique<BandPool>(p.cores(), p.aroundThreadStart());
+    return true;
+}
+
+// Another mode, or another display: the pacer takes its rate from the next frame on.
+void followDisplayRate(double t) {
+    if (!window.rateStale && t - window.rateReadAt < 1) return;
+    window.rateStale = false;
+    window.rateReadAt = t;
+    window.pacer.setDisplayPeriod(refreshPeriod(window.platform->refreshRate()));
+}
+
+// Animation is counted per frame, so frames must come at the display's rate however the frame
+// was presented: a swap that returns at once (Xvfb, some drivers and compositors ignore
+// vsync), one that copies the image out, an image put straight to the window, or a swap that
+// blocked for vsync. The pacer needs only the clock for that; the present's own duration
+// would mislead it, as a copy on a loaded machine takes as long as a wait.
+void pace() {
+    Platform& p = *window.platform;
+    if (!window.pacing || p.hostPacesFrames()) return;
+    const double presented = p.now();
+    followDisplayRate(presented);
+    const double wake = window.pacer.nextFrameStart(presented);
+    if (wake > presented) p.sleepUntil(wake);
+}
+
+void render(const Context& c, const std::function<void()>& beforePresent) {
+    Platform& p = *window.platform;
+    const Size fb = p.framebufferSize(), units{c.windowWidth, c.windowHeight};
+    const DrawList& frame = c.frame;
+    if (!p.showing() || fb.width <= 0 || fb.height <= 0 || units.width <= 0 || units.height <= 0) return;
+    if (window.path == DrawPath::Gpu) {
+        p.drawWithGl(frame, fb, units);
+        if (beforePresent) beforePresent();
+        p.swapBuffers();
+        return;
+    }
+    int stride = 0;
+    uint32_t* pixels = p.cpuImage(fb, stride);
+    if (!pixels) return;  // no memory for an image of this size: the next frame tries again
+    rasterize(frame, pixels, fb.width, fb.height, stride, *window.pool);
+    if (beforePresent) beforePresent();
+    p.presentImage();
+}
+
+}  // namespace
+
+void report(const std::string& text) {
+    if (speaker)
+        speaker->say(speaker->programName() + ": " + text);
+    else
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+bool openWindow(Platform& p, Size size, bool fullscreen, DrawPath requested, std::string& whyNot) {
+    closeWindow();
+    speaker = &p;
+    const PathChoice choice =
+        choosePath(requested, requested == DrawPath::Cpu ? GlOffer{} : p.probeGl(requested));
+    window.path = choice.path;
+    std::string fallback = choice.reason;
+    if (window.path == DrawPath::Gpu) {
+        std::string problem;
+        switch (p.openForGl(size, fullscreen, problem)) {
+            case Platform::Opened::Yes: break;
+            case Platform::Opened::NoWindow: whyNot = problem; return false;
+            case Platform::Opened::GlCannotDraw:  // it built in the probe, but this context is another
+                window.path = DrawPath::Cpu;
+                fallback = "the GL renderer cannot draw here: " + problem;
+                break;
+        }
+    }
+    if (window.path == DrawPath::Cpu && !openForCpu(p, size, fullscreen, whyNot)) return false;
+    window.platform = &p;
+    window.pacer = FramePacer(refreshPeriod(p.refreshRate()));
+    window.rateReadAt = p.now();
+    window.rateStale = false;
+    const Size units = p.windowSize();
+    context().windowWidth = units.width;
+    context().windowHeight = units.height;
+    // Said once the window is there, so that a start that fails after all says only why it
+    // failed; and not while the program is being told to end.
+    if (!fallback.empty() && !p.stopRequested()) report(oneLine(fallback) + "; drawing on the CPU");
+    return true;
+}
+
+void closeWindow() {
+    if (!window.platform) return;
+    window.platform->close();
+    window = Window{};
+}
+
+bool windowOpen() { return window.platform != nullptr; }
+
+DrawPath drawPath() { return window.path; }
+
+const uint32_t* cpuFrame(int& width, int& height, int& stride) {
+    if (!window.platform || window.path != DrawPath::Cpu) return nullptr;
+    Size size;
+    const uint32_t* pixels = window.platform->lastCpuImage(size, stride);
+    width = size.width;
+    height = size.height;
+    return pixels;
+}
+
+void runFrame(ofBaseApp& app, const std::function<void()>& beforePresent) {
+    try {
+        if (advanceFrame(app)) render(context(), beforePresent);
+    } catch (const std::bad_alloc&) {
+        // the next frame tries again; nothing of the sketch is lost
+    }
+    pace();
+    window.platform->pollEvents();
+}
+
+bool loopShouldEnd() {
+    return context().quitRequested || (window.platform && window.platform->stopRequested());
+}
+
+void setPacing(bool on) { window.pacing = on; }
+
+void displayMayHaveChanged() { window.rateStale = true; }
+
+}  // namespace kit

@@ -1,0 +1,450 @@
+// The window's opening, the frame and its pacing as core runs them, over a platform of the
+// test's own that records what it is asked to do: the order every platform's frames keep.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+#include "core/events.h"
+#include "core/pacing.h"
+#include "core/run.h"
+#include "kit.h"
+
+namespace {
+
+using kit::DrawPath;
+using kit::GlOffer;
+using kit::Platform;
+using kit::Size;
+
+struct Recorded {
+    std::vector<std::string> calls;
+    void operator()(const std::string& call) { calls.push_back(call); }
+};
+
+class FakePlatform : public Platform {
+public:
+    explicit FakePlatform(Recorded& log) : log_(log) {}
+
+    GlOffer offer;
+    Opened glOpens = Opened::Yes;
+    bool cpuOpens = true;
+    bool imageToBeHad = true;
+    bool shown = true;
+    bool stop = false;
+    Size window{200, 100}, framebuffer{200, 100};
+    int hz = 60;
+    double clock = 100;  // seconds; each frame's work takes none, each sleep is exact
+    std::vector<double> sleeps;
+    std::vector<std::string> said;
+    std::vector<uint32_t> image;
+
+    GlOffer probeGl(DrawPath) override {
+        log_("probe");
+        return offer;
+    }
+    Opened openForGl(Size, bool, std::string& whyNot) override {
+        log_("open for GL");
+        if (glOpens != Opened::Yes) whyNot = glOpens == Opened::NoWindow ? "no display" : "no program here";
+        return glOpens;
+    }
+    bool openForCpu(Size, bool, std::string& whyNot) override {
+        log_("open for CPU");
+        if (!cpuOpens) whyNot = "no display";
+        return cpuOpens;
+    }
+    void close() override { log_("close"); }
+    void cannotOpen(const std::string&) override { log_("cannot open"); }
+    Size windowSize() override { return window; }
+    Size framebufferSize() override { return framebuffer; }
+    bool showing() override { return shown; }
+    void drawWithGl(const kit::DrawList& list, Size fb, Size units) override {
+        log_("draw with GL " + std::to_string(list.shapes.size()) + " shapes " + std::to_string(fb.width) +
+             "x" + std::to_string(fb.height) + " of " + std::to_string(units.width) + "x" +
+             std::to_string(units.height));
+    }
+    void swapBuffers() override { log_("swap"); }
+    uint32_t* cpuImage(Size fb, int& stride) override {
+        log_("image");
+        if (!imageToBeHad) return nullptr;
+        image.assign(size_t(fb.width) * fb.height, 0x12345678);
+        stride = fb.width;
+        return image.data();
+    }
+    void presentImage() override { log_("present"); }
+    const uint32_t* lastCpuImage(Size& size, int& stride) override {
+        size = framebuffer;
+        stride = framebuffer.width;
+        return image.empty() ? nullptr : image.data();
+    }
+    void pollEvents() override { log_("poll"); }
+    bool stopRequested() override { return stop; }
+    double now() override { return clock; }
+    void sleepUntil(double deadline) override {
+        log_("sleep");
+        sleeps.push_back(deadline - clock);
+        clock = deadline;
+    }
+    int refreshRate() override { return hz; }
+    void say(const std::string& line) override { said.push_back(line); }
+    std::string programName() override { return "fake"; }
+
+private:
+    Recorded& log_;
+};
+
+struct RecordingApp : ofBaseApp {
+    explicit RecordingApp(Recorded& log) : log(log) {}
+    void update() override { log("update"); }
+    void draw() override {
+        log("draw");
+        ofDrawCircle(50, 50, 10);
+    }
+    Recorded& log;
+};
+
+GlOffer realGpu() {
+    GlOffer o;
+    o.context21 = true;
+    o.major = 4;
+    o.minor = 6;
+    o.renderer = "AMD Radeon RX 6600";
+    o.accelerated = 1;
+    o.program = GlOffer::Program::Built;
+    return o;
+}
+
+GlOffer softwareGl() {
+    GlOffer o = realGpu();
+    o.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    o.accelerated = 0;
+    return o;
+}
+
+class RunTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        kit::closeWindow();
+        kit::resetContext();
+    }
+    bool open(DrawPath requested = DrawPath::Auto) {
+        std::string whyNot;
+        const bool opened = kit::openWindow(fake, {200, 100}, false, requested, whyNot);
+        why = whyNot;
+        return opened;
+    }
+    void frame() {
+        log.calls.clear();
+        kit::runFrame(app, [this] { log("hook"); });
+    }
+    Recorded log;
+    FakePlatform fake{log};
+    RecordingApp app{log};
+    std::string why;
+};
+
+TEST_F(RunTest, AFrameOnTheGpuIsUpdateDrawRenderSwapPacePoll) {
+    fake.offer = realGpu();
+    ASSERT_TRUE(open());
+    EXPECT_EQ(kit::drawPath(), DrawPath::Gpu);
+    fake.framebuffer = {400, 200};  // a display of two pixels a unit
+    frame();
+    frame();  // the first frame starts the cadence: the second waits for it
+    const std::vector<std::string> want = {
+        "update", "draw", "draw with GL 1 shapes 400x200 of 200x100", "hook", "swap", "sleep", "poll"};
+    EXPECT_EQ(log.calls, want);
+}
+
+TEST_F(RunTest, AFrameOnTheCpuIsRasterizedIntoThePlatformsImage) {
+    fake.offer = softwareGl();
+    ASSERT_TRUE(open());
+    EXPECT_EQ(kit::drawPath(), DrawPath::Cpu);
+    frame();
+    const std::vector<std::string> want = {"update", "draw", "image", "hook", "present", "poll"};
+    EXPECT_EQ(log.calls, want);
+    // Cleared to the background, the circle over it.
+    int w = 0, h = 0, stride = 0;
+    const uint32_t* pixels = kit::cpuFrame(w, h, stride);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[0], 0xff000000u);
+    EXPECT_EQ(pixels[size_t(50) * stride + 50], 0xffffffffu);
+}
+
+TEST_F(RunTest, NothingIsDrawnWhileHiddenOrEmptyButTheSketchAndTheCadenceGoOn) {
+    fake.offer = softwareGl();
+    ASSERT_TRUE(open());
+    const struct {
+        const char* what;
+        bool shown;
+        Size framebuffer;
+    } cases[] = {
+        {"minimised", false, {200, 100}}, {"no width", true, {0, 100}}, {"no height", true, {200, 0}}};
+    for (const auto& c : cases) {
+        fake.shown = c.shown;
+        fake.framebuffer = c.framebuffer;
+        frame();
+        frame();
+        const std::vector<std::string> want = {"update", "draw", "sleep", "poll"};
+        EXPECT_EQ(log.calls, want) << c.what;
+    }
+}
+
+TEST_F(RunTest, AFrameWithoutMemoryForItsImageIsSkippedAndTheNextTriesAgain) {
+    fake.offer = softwareGl();
+    ASSERT_TRUE(open());
+    fake.imageToBeHad = false;
+    frame();
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"update", "draw", "image", "poll"}));
+    fake.imageToBeHad = true;
+    frame();
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{"update", "draw", "image", "hook", "present", "sleep", "poll"}));
+}
+
+TEST_F(RunTest, MemoryRunningOutWhileDrawingSkipsTheFrame) {
+    struct Greedy : RecordingApp {
+        using RecordingApp::RecordingApp;
+        bool hungry = true;
+        void draw() override {
+            RecordingApp::draw();
+            if (hungry) throw std::bad_alloc();
+        }
+    } greedy(log);
+    fake.offer = realGpu();
+    ASSERT_TRUE(open());
+    log.calls.clear();
+    EXPECT_NO_THROW(kit::runFrame(greedy));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"update", "draw", "poll"}));
+    greedy.hungry = false;
+    log.calls.clear();
+    kit::runFrame(greedy);
+    EXPECT_EQ(log.calls[2], "draw with GL 1 shapes 200x100 of 200x100");
+}
+
+// Frames a display period apart (less the pacer's margin); the rate is read again a second
+// later, or at once when the platform says the window may be on another display.
+TEST_F(RunTest, FramesArePacedToTheDisplaysRateAsItIsNow) {
+    fake.offer = softwareGl();
+    fake.hz = 30;
+    ASSERT_TRUE(open());
+    const auto waitOfNextFrame = [&] {
+        fake.sleeps.clear();
+        frame();
+        return fake.sleeps.empty() ? 0.0 : fake.sleeps.back();
+    };
+    frame();
+    EXPECT_NEAR(waitOfNextFrame(), (1.0 / 30) * (1 - kit::FramePacer::kMargin), 1e-9);
+    fake.hz = 144;  // switched: read again within a second
+    double wait = 0;
+    for (int i = 0; i < 31; ++i) wait = waitOfNextFrame();
+    EXPECT_NEAR(wait, (1.0 / 144) * (1 - kit::FramePacer::kMargin), 1e-9);
+    fake.hz = 75;
+    kit::displayMayHaveChanged();
+    EXPECT_NEAR(waitOfNextFrame(), (1.0 / 75) * (1 - kit::FramePacer::kMargin), 1e-9)
+        << "moved: read at once";
+    fake.hz = 1;  // no display's rate
+    kit::displayMayHaveChanged();
+    EXPECT_NEAR(waitOfNextFrame(), (1.0 / 60) * (1 - kit::FramePacer::kMargin), 1e-9);
+    kit::setPacing(false);
+    EXPECT_EQ(waitOfNextFrame(), 0.0) << "pacing off";
+}
+
+TEST_F(RunTest, OpeningChoosesThePathAndSaysOnceWhyTheCpuDraws) {
+    GlOffer old = realGpu();
+    old.context21 = false;
+    old.major = 2;
+    old.minor = 0;
+    GlOffer unanswered;
+    unanswered.unanswered = "gave no answer within 5 s";
+    const struct {
+        const char* what;
+        GlOffer offer;
+        DrawPath requested;
+        Platform::Opened glOpens;
+        std::vector<std::string> calls;
+        DrawPath path;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"a real GPU",
+         realGpu(),
+         DrawPath::Auto,
+         Platform::Opened::Yes,
+         {"probe", "open for GL"},
+         DrawPath::Gpu,
+         {}},
+        {"software GL",
+         softwareGl(),
+         DrawPath::Auto,
+         Platform::Opened::Yes,
+         {"probe", "open for CPU", "image"},
+         DrawPath::Cpu,
+         {}},
+        {"software GL, GPU asked for",
+         softwareGl(),
+         DrawPath::Gpu,
+         Platform::Opened::Yes,
+         {"probe", "open for GL"},
+         DrawPath::Gpu,
+         {}},
+        {"the CPU asked for: no probe",
+         realGpu(),
+         DrawPath::Cpu,
+         Platform::Opened::Yes,
+         {"open for CPU", "image"},
+         DrawPath::Cpu,
+         {}},
+        {"OpenGL 2.0",
+         old,
+         DrawPath::Auto,
+         Platform::Opened::Yes,
+         {"probe", "open for CPU", "image"},
+         DrawPath::Cpu,
+         {"fake: OpenGL 2.1 is needed to draw on the GPU, this display offers 2.0; drawing on the CPU"}},
+        {"no answer",
+         unanswered,
+         DrawPath::Auto,
+         Platform::Opened::Yes,
+         {"probe", "open for CPU", "image"},
+         DrawPath::Cpu,
+         {"fake: the display's OpenGL gave no answer within 5 s; drawing on the CPU"}},
+        {"the renderer cannot start in the window",
+         realGpu(),
+         DrawPath::Auto,
+         Platform::Opened::GlCannotDraw,
+         {"probe", "open for GL", "open for CPU", "image"},
+         DrawPath::Cpu,
+         {"fake: the GL renderer cannot draw here: no program here; drawing on the CPU"}},
+    };
+    for (const auto& c : cases) {
+        Recorded calls;
+        FakePlatform p(calls);
+        p.offer = c.offer;
+        p.glOpens = c.glOpens;
+        std::string whyNot;
+        ASSERT_TRUE(kit::openWindow(p, {200, 100}, false, c.requested, whyNot)) << c.what << ": " << whyNot;
+        EXPECT_EQ(calls.calls, c.calls) << c.what;
+        EXPECT_EQ(kit::drawPath(), c.path) << c.what;
+        EXPECT_EQ(p.said, c.said) << c.what;
+        EXPECT_EQ(kit::context().windowWidth, 200) << c.what;
+        kit::closeWindow();
+    }
+}
+
+TEST_F(RunTest, WithoutAWindowOpeningFailsWithWhyAndSaysNothingElse) {
+    const struct {
+        const char* what;
+        GlOffer offer;
+        Platform::Opened glOpens;
+        bool cpuOpens, imageToBeHad;
+        std::string why;
+    } cases[] = {
+        {"no display, GPU path", realGpu(), Platform::Opened::NoWindow, true, true, "no display"},
+        {"no display, CPU path", softwareGl(), Platform::Opened::Yes, false, true, "no display"},
+        {"no display after the renderer failed", realGpu(), Platform::Opened::GlCannotDraw, false, true,
+         "no display"},
+        {"no memory for the first image", softwareGl(), Platform::Opened::Yes, true, false, "out of memory"},
+    };
+    for (const auto& c : cases) {
+        Recorded calls;
+        FakePlatform p(calls);
+        p.offer = c.offer;
+        p.glOpens = c.glOpens;
+        p.cpuOpens = c.cpuOpens;
+        p.imageToBeHad = c.imageToBeHad;
+        std::string whyNot;
+        EXPECT_FALSE(kit::openWindow(p, {200, 100}, false, DrawPath::Auto, whyNot)) << c.what;
+        EXPECT_EQ(whyNot, c.why) << c.what;
+        EXPECT_FALSE(kit::windowOpen()) << c.what;
+        EXPECT_TRUE(p.said.empty()) << c.what << ": said " << (p.said.empty() ? "" : p.said[0]);
+    }
+}
+
+TEST_F(RunTest, NoFallbackIsSaidWhileTheProgramIsToldToEnd) {
+    GlOffer unanswered;
+    unanswered.unanswered = "was not asked: the program is ending";
+    fake.offer = unanswered;
+    fake.stop = true;
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(fake.said.empty());
+    EXPECT_TRUE(kit::loopShouldEnd());
+}
+
+TEST_F(RunTest, EscapeOrTheStopRequestEndsTheLoop) {
+    fake.offer = realGpu();
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(kit::loopShouldEnd());
+    fake.stop = true;
+    EXPECT_TRUE(kit::loopShouldEnd());
+    fake.stop = false;
+    kit::events::keyPressed(OF_KEY_ESC);
+    EXPECT_TRUE(kit::loopShouldEnd());
+}
+
+// The platform gives raw buttons and moves; what reaches the sketch is the kit's mouse events.
+TEST(PointerEvents, PressesDragsAndReleasesFromRawInput) {
+    struct Mouse : ofBaseApp {
+        std::vector<std::string> got;
+        void mouseMoved(int x, int y) override { got.push_back("moved " + at(x, y)); }
+        void mouseDragged(int x, int y, int b) override {
+            got.push_back("dragged " + at(x, y) + " " + std::to_string(b));
+        }
+        void mousePressed(int x, int y, int b) override {
+            got.push_back("pressed " + at(x, y) + " " + std::to_string(b));
+        }
+        void mouseReleased(int x, int y, int b) override {
+            got.push_back("released " + at(x, y) + " " + std::to_string(b));
+        }
+        static std::string at(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+    };
+    using Step = std::function<void()>;
+    using kit::events::button;
+    using kit::events::pointerMoved;
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<std::string> got;
+    } cases[] = {
+        {"a click",
+         {[] { button(0, true, 5, 6); }, [] { button(0, false, 5, 6); }},
+         {"pressed 5,6 0", "released 5,6 0"}},
+        {"moves inside, and outside: none",
+         {[] { pointerMoved(1, 2); }, [] { pointerMoved(-1, 2); }, [] { pointerMoved(200, 50); }},
+         {"moved 1,2"}},
+        {"a drag, out of the window and back",
+         {[] { button(2, true, 10, 10); }, [] { pointerMoved(-30, 500); }, [] { pointerMoved(20, 20); },
+          [] { button(2, false, 20, 20); }, [] { pointerMoved(21, 20); }},
+         {"pressed 10,10 2", "dragged -30,500 2", "dragged 20,20 2", "released 20,20 2", "moved 21,20"}},
+        {"a drag is the last button's",
+         {[] { button(0, true, 1, 1); }, [] { button(1, true, 1, 1); }, [] { pointerMoved(2, 2); },
+          [] { button(1, false, 2, 2); }, [] { pointerMoved(3, 3); }, [] { button(0, false, 3, 3); }},
+         {"pressed 1,1 0", "pressed 1,1 1", "dragged 2,2 1", "released 2,2 1", "dragged 3,3 1",
+          "released 3,3 0"}},
+        {"a release whose press began outside",
+         {[] { button(0, false, 5, 5); }, [] { pointerMoved(6, 6); }},
+         {"moved 6,6"}},
+        {"two fingers: two presses, two releases",
+         {[] { button(0, true, 10, 10); }, [] { button(0, true, 90, 50); }, [] { button(0, false, 10, 10); },
+          [] { button(0, false, 90, 50); }, [] { button(0, false, 90, 50); }},
+         {"pressed 10,10 0", "pressed 90,50 0", "released 10,10 0", "released 90,50 0"}},
+        {"releases lost with the platform's hold",
+         {[] { button(0, true, 10, 10); }, [] { kit::events::buttonsLost(); }, [] { pointerMoved(11, 11); },
+          [] { button(0, false, 11, 11); }},
+         {"pressed 10,10 0", "moved 11,11"}},
+        {"a button past the last the kit counts", {[] { button(40, true, 1, 1); }}, {}},
+    };
+    for (const auto& c : cases) {
+        kit::resetContext();
+        kit::context().windowWidth = 200;
+        kit::context().windowHeight = 100;
+        Mouse mouse;
+        kit::context().app = &mouse;
+        for (const Step& s : c.steps) s();
+        EXPECT_EQ(mouse.got, c.got) << c.what;
+    }
+    kit::resetContext();
+}
+
+}  // namespace
