@@ -72,15 +72,15 @@ bool prepareDisc(const Shape& s, Storage& st, const Target& t, Item& it) {
     const double r = std::fabs(s.x1), pi = 3.141592653589793;
     it.x = s.x0;
     it.y = s.y0;
-    it.apothem = static_cast<float>(r * std::cos(pi / s.resolution));
-    const double inner = double(it.apothem) - 0.5, outer = r + 0.5;
-    it.inner2 = inner > 0 ? float(inner * inner) : -1.0f;
-    it.outer2 = float(outer * outer);
+    it.disc.apothem = static_cast<float>(r * std::cos(pi / s.resolution));
+    const double inner = double(it.disc.apothem) - 0.5, outer = r + 0.5;
+    it.disc.inner2 = inner > 0 ? float(inner * inner) : -1.0f;
+    it.disc.outer2 = float(outer * outer);
     if (s.x0 + outer <= 0 || s.x0 - outer >= t.width) return false;
     it.top = clampedRow(std::ceil(s.y0 - outer - 0.5), t.height);
     it.bottom = clampedRow(std::floor(s.y0 + outer - 0.5) + 1, t.height);
-    it.sides = s.resolution;
-    it.normals = normalTable(st, s.resolution);
+    it.disc.sides = s.resolution;
+    it.disc.normals = normalTable(st, s.resolution);
     return true;
 }
 
@@ -90,16 +90,17 @@ bool prepareLine(const Shape& s, const Target& t, Item& it) {
     if (length == 0 || !std::isfinite(length)) return false;  // ends so far apart their distance overflows
     it.x = s.x0;
     it.y = s.y0;
-    it.ux = dx / length;
-    it.uy = dy / length;
-    it.length = length;
-    it.reach = 0.5f * t.lineWidth + 0.5f;
-    it.cover = std::min(t.lineWidth, 1.0f);
+    it.line.ux = dx / length;
+    it.line.uy = dy / length;
+    it.line.length = length;
+    it.line.reach = 0.5f * t.lineWidth + 0.5f;
+    it.line.cover = std::min(t.lineWidth, 1.0f);
     // The strip's reach: half a pixel beyond each end, half the width and half a pixel either side.
     double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
     for (double along : {-0.5, double(length) + 0.5})
-        for (double across : {-double(it.reach), double(it.reach)}) {
-            const double x = s.x0 + it.ux * along - it.uy * across, y = s.y0 + it.uy * along + it.ux * across;
+        for (double across : {-double(it.line.reach), double(it.line.reach)}) {
+            const double x = s.x0 + it.line.ux * along - it.line.uy * across,
+                         y = s.y0 + it.line.uy * along + it.line.ux * across;
             x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
         }
     if (x1 <= 0 || x0 >= t.width) return false;
@@ -163,7 +164,7 @@ void pairCores(std::vector<Item>& items) {
         // Same centre, so the same rows' dy; inner2 >= outer2 puts the core's pixel bounds
         // within the disc's full span (sqrt and the bounds are monotonic).
         if (disc.kind == ShapeKind::Disc && core.kind == ShapeKind::Disc && !disc.drawnWithDisc &&
-            disc.x == core.x && disc.y == core.y && core.outer2 <= disc.inner2)
+            disc.x == core.x && disc.y == core.y && core.disc.outer2 <= disc.disc.inner2)
             disc.coreFollows = core.drawnWithDisc = true;
     }
 }

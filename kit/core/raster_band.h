@@ -118,12 +118,13 @@ struct BandPath {
     // A line pixel's coverage from its offset (px, py) from the line's start.
     static KIT_ROW_INLINE F lineCoverage(const Item& it, F px, F py) {
         const F zero = S::splat(0), halfPixel = S::splat(0.5f);
-        const F along = S::add(S::mul(px, S::splat(it.ux)), S::mul(py, S::splat(it.uy)));
-        const F across = S::add(S::mul(px, S::splat(-it.uy)), S::mul(py, S::splat(it.ux)));
-        const F inLength = S::sub(S::min(S::add(along, halfPixel), S::splat(it.length)),
+        const F along = S::add(S::mul(px, S::splat(it.line.ux)), S::mul(py, S::splat(it.line.uy)));
+        const F across = S::add(S::mul(px, S::splat(-it.line.uy)), S::mul(py, S::splat(it.line.ux)));
+        const F inLength = S::sub(S::min(S::add(along, halfPixel), S::splat(it.line.length)),
                                   S::max(S::sub(along, halfPixel), zero));
         const F a = S::min(S::max(inLength, zero), S::splat(1));
-        const F c = S::min(S::max(S::sub(S::splat(it.reach), S::abs(across)), zero), S::splat(it.cover));
+        const F c =
+            S::min(S::max(S::sub(S::splat(it.line.reach), S::abs(across)), zero), S::splat(it.line.cover));
         return S::mul(a, c);
     }
 
@@ -138,12 +139,13 @@ struct BandPath {
     // the last one's; `edge` carries the climb's start from row to row.
     static KIT_ROW_INLINE void fringeRun(const Item& it, const float* normals, uint32_t* row, int from,
                                          int to, float dy, int& edge) {
-        const F apothem = it.apothem, alpha = it.alpha01;
+        const F apothem = it.disc.apothem, alpha = it.alpha01;
         for (int i = from; i < to; ++i)
             S::blendLevels(
                 row + i,
-                levelsOf(discCoverage(nearestEdge(normals, it.sides, i + 0.5f - it.x, dy, edge), apothem),
-                         alpha),
+                levelsOf(
+                    discCoverage(nearestEdge(normals, it.disc.sides, i + 0.5f - it.x, dy, edge), apothem),
+                    alpha),
                 it.source);
     }
 
@@ -215,11 +217,11 @@ struct BandPath {
                                             const BandRows& rows) {
         if (p.count == 0) return;
         p.pad(W);
-        const F apothem = S::splat(it.apothem), alpha = S::splat(it.alpha01);
+        const F apothem = S::splat(it.disc.apothem), alpha = S::splat(it.alpha01);
         for (int i = 0; i < p.count; i += W) {
             Lane l;
             lanesAt(p.at + i, rows, it.x, it.y, l);
-            const F best = nearestReach(normals, it.sides, l.px, l.dy);
+            const F best = nearestReach(normals, it.disc.sides, l.px, l.dy);
             blendPending(rows.base, l.offsets, levelsOf(discCoverage(best, apothem), alpha), it.source,
                          lesser(W, p.count - i));
         }
@@ -266,12 +268,12 @@ struct BandPath {
     static KIT_OUT_OF_LINE void discRows(const Item& it, int y, int width, DiscRows& r) {
         const F dy = S::sub(S::add(S::lanesFrom(y), S::splat(0.5f)), S::splat(it.y)), dy2 = S::mul(dy, dy);
         const F w = S::splat(float(width)), x = S::splat(it.x);
-        const F reach = S::sqrt(S::sub(S::splat(it.outer2), dy2));
-        const M inside = S::less(dy2, S::splat(it.outer2));
+        const F reach = S::sqrt(S::sub(S::splat(it.disc.outer2), dy2));
+        const M inside = S::less(dy2, S::splat(it.disc.outer2));
         const F from = S::where(inside, pixelsFrom(S::sub(x, reach), w)),
                 to = S::where(inside, pixelsUntil(S::add(x, reach), w));
-        const F full = S::sqrt(S::sub(S::splat(it.inner2), dy2));
-        const M covered = S::less(dy2, S::splat(it.inner2));
+        const F full = S::sqrt(S::sub(S::splat(it.disc.inner2), dy2));
+        const M covered = S::less(dy2, S::splat(it.disc.inner2));
         const F fullFrom = S::min(S::max(pixelsFrom(S::sub(x, full), w), from), to);
         const F fullTo = S::min(S::max(pixelsUntil(S::add(x, full), w), fullFrom), to);
         S::storeInts(r.from, S::truncated(from));
@@ -284,11 +286,11 @@ struct BandPath {
     // lane) or set aside for their coverage in lanes (wider paths). A core's fringe goes over
     // the disc's span, so it is drawn after it either way; no two fringe pixels are the same.
     static void drawDisc(const Item& it, const Item* core, const Bands& b, int y0, int y1) {
-        const float* normals = b.normals + it.normals;
-        const float* coreNormals = core ? b.normals + core->normals : nullptr;
+        const float* normals = b.normals + it.disc.normals;
+        const float* coreNormals = core ? b.normals + core->disc.normals : nullptr;
         const Layer disc[1] = {{it.solid, it.alpha}};
         const Layer both[2] = {disc[0], {core ? core->solid : 0, core ? core->alpha : 0}};
-        const float coreOuter2 = core ? core->outer2 : -1;
+        const float coreOuter2 = core ? core->disc.outer2 : -1;
         const int width = b.width, first = greater(y0, it.top), end = lesser(y1, it.bottom);
         uint32_t* base = b.pixels + size_t(y0) * b.stride;
         Pending fringe, coreFringe;
@@ -296,7 +298,8 @@ struct BandPath {
         auto flush = [&](auto& p) { flushFringe(it, normals, p, band); };
         auto flushCore = [&](auto& p) { flushFringe(*core, coreNormals, p, band); };
         // One lane: start each side's climb at the edge facing that way.
-        int kLeft = it.sides / 2, kRight = 0, kCoreLeft = core ? core->sides / 2 : 0, kCoreRight = 0;
+        int kLeft = it.disc.sides / 2, kRight = 0, kCoreLeft = core ? core->disc.sides / 2 : 0,
+            kCoreRight = 0;
         for (int y = first; y < end; y += W) {
             DiscRows rows, coreRows;
             discRows(it, y, width, rows);
@@ -359,7 +362,7 @@ struct BandPath {
     }
 
     static void drawLine(const Item& it, const Bands& b, int y0, int y1) {
-        const float ux = it.ux, uy = it.uy, nx = -uy, ny = ux, len = it.length, x0 = it.x;
+        const float ux = it.line.ux, uy = it.line.uy, nx = -uy, ny = ux, len = it.line.length, x0 = it.x;
         const int width = b.width, first = greater(y0, it.top), end = lesser(y1, it.bottom);
         const float invUx = ux != 0 ? 1 / ux : 0, invNx = nx != 0 ? 1 / nx : 0;
         uint32_t* base = b.pixels + size_t(y0) * b.stride;
@@ -370,7 +373,7 @@ struct BandPath {
             const F py = S::sub(S::add(S::lanesFrom(y), S::splat(0.5f)), S::splat(it.y));
             Reach r{S::splat(-1e30f), S::splat(1e30f)};
             slab(r, ux, invUx, S::mul(py, S::splat(uy)), -0.5f, len + 0.5f);
-            slab(r, nx, invNx, S::mul(py, S::splat(ny)), -it.reach, it.reach);
+            slab(r, nx, invNx, S::mul(py, S::splat(ny)), -it.line.reach, it.line.reach);
             const M some = S::less(r.lo, r.hi);
             const F w = S::splat(float(width)), start = S::splat(x0);
             alignas(32) int32_t from[W], to[W];

@@ -17,17 +17,24 @@ struct Item {
     int top, bottom;  // rows touched, [top, bottom), within the image
     uint32_t source, solid, alpha;
     float alpha01;
-    // Disc: centre (x, y), apothem, inner2 (squared radius within which every pixel
-    // is fully covered, or -1), outer2 (squared radius from which none is), `sides` edges
-    // whose unit normals start at normals[normals], edge -1 before them and edge `sides`
-    // (0 again) after.
-    // Line: start (x, y), unit direction (ux, uy), length; reach, its half width plus half a
-    // pixel, and cover, the most it covers a pixel (both 1 for the one-unit strip).
-    // Glyph: left and top of the snapped cell in x, y; `glyph` its index in the font.
-    float x, y;
-    float apothem, inner2, outer2;
-    float ux, uy, length, reach, cover;
-    int sides, normals, glyph;
+    float x, y;  // Disc: centre. Line: start. Glyph: left and top of the snapped cell.
+    // Squared radii within which every pixel is fully covered (inner2, or -1) and from which
+    // none is (outer2); `sides` edges whose unit normals start at normals[normals], edge -1
+    // before them and edge `sides` (0 again) after.
+    struct Disc {
+        float apothem, inner2, outer2;
+        int sides, normals;
+    };
+    // Unit direction and length; reach, the half width plus half a pixel, and cover, the most
+    // it covers a pixel (both 1 for the one-unit strip).
+    struct Line {
+        float ux, uy, length, reach, cover;
+    };
+    union {  // the one of `kind`
+        Disc disc;
+        Line line;
+        int glyph;  // its index in the font
+    };
     // A disc whose next item is a core at the same centre, wholly within this disc's fully
     // covered part, is drawn with it row by row; the core then draws nothing of its own.
     bool coreFollows, drawnWithDisc;
