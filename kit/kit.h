@@ -85,7 +85,9 @@ public:
 // the CPU draws, and it says why in one line. In a page, the canvas is the window.
 void ofSetupOpenGL(int w, int h, ofWindowMode mode);
 // Takes ownership of app, calls setup, runs the frame loop until Escape is pressed, the
-// window is closed or an INT, TERM, QUIT, HUP or ABRT signal arrives, destroys app, returns 0.
+// window is closed or the platform's termination request comes (on POSIX systems an INT,
+// TERM, QUIT, HUP or ABRT signal; on Windows Ctrl-C, Ctrl-Break or the console's close),
+// destroys app, returns 0. In a page it returns at once and the browser runs the frames.
 int ofRunApp(ofBaseApp* app);
 
 // Current size of the drawing area in window units.

@@ -1,8 +1,8 @@
-// Turns a frame's shapes into small quads for a fragment program that computes each shape's
-// exact coverage of every pixel, so edges are antialiased on any OpenGL and the triangle
-// count stays four vertices a shape whatever the circle resolution.
+// Turns a frame's shapes into small polygons for a fragment program that computes each shape's
+// exact coverage of every pixel, so edges are antialiased on any OpenGL and the vertex count
+// stays small whatever the circle resolution: eight for a disc (an octagon), four for a line.
 //
-// Every quad carries the shape in its own local frame:
+// Every polygon carries the shape in its own local frame:
 //   disc   local = position relative to the centre;
 //          shape = (kDisc, radius, sides, radius * cos(pi / sides))
 //   line   local = (distance along, distance across); shape = (kLine, length, 0, 0)

@@ -82,7 +82,7 @@ struct PlainSpans {
     static M greater(F a, F b) { return a > b; }
     static M atLeast(F a, F b) { return a >= b; }
     static M less(F a, F b) { return a < b; }
-    static M both(M a, M b) { return a && b; }  // a lane in a but not in b
+    static M both(M a, M b) { return a && b; }  // a lane in a and in b
     static F where(M m, F v) { return m ? v : 0.0f; }
     static F select(M m, F a, F b) { return m ? a : b; }
     static F sqrt(F v) { return sqrtf(v); }

@@ -29,8 +29,9 @@ PathChoice choosePath(DrawPath requested, const GlOffer& offer) {
                 false};
     }
     // The flag is the driver's own word; the name is only a guess where it is missing.
-    const bool software =
-        offer.accelerated >= 0 ? offer.accelerated == 0 : isSoftwareRenderer(offer.renderer);
+    const bool software = offer.accelerated != GlOffer::Acceleration::Unknown
+                              ? offer.accelerated == GlOffer::Acceleration::Software
+                              : isSoftwareRenderer(offer.renderer);
     if (requested == DrawPath::Auto && software) return {DrawPath::Cpu, "", false};
     switch (offer.program) {
         case GlOffer::Program::Untried: return {DrawPath::Gpu, "", true};
@@ -62,8 +63,9 @@ std::string flat(std::string s) {
 std::string encodeOffer(const GlOffer& o) {
     std::ostringstream out;
     out << "context21 " << o.context21 << "\nversion " << o.major << " " << o.minor << "\naccelerated "
-        << o.accelerated << "\nprogram " << static_cast<int>(o.program) << "\nrenderer " << flat(o.renderer)
-        << "\ncontextError " << flat(o.contextError) << "\nprogramProblem " << flat(o.programProblem) << "\n"
+        << static_cast<int>(o.accelerated) << "\nprogram " << static_cast<int>(o.program) << "\nrenderer "
+        << flat(o.renderer) << "\ncontextError " << flat(o.contextError) << "\nprogramProblem "
+        << flat(o.programProblem) << "\n"
         << kOfferEnd << "\n";
     return out.str();
 }
@@ -91,7 +93,9 @@ bool decodeOffer(const std::string& text, GlOffer& offer) {
         std::istringstream v(value);
         if (!(v >> o.major >> o.minor) || !(v >> std::ws).eof()) return false;
     }
-    if (!field("accelerated", value) || !number(value, o.accelerated, -1, 1)) return false;
+    int accelerated = 0;
+    if (!field("accelerated", value) || !number(value, accelerated, 0, 2)) return false;
+    o.accelerated = static_cast<GlOffer::Acceleration>(accelerated);
     if (!field("program", value) || !number(value, program, 0, static_cast<int>(GlOffer::Program::Failed)))
         return false;
     o.program = static_cast<GlOffer::Program>(program);

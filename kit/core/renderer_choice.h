@@ -22,7 +22,9 @@ struct GlOffer {
     bool context21 = false;    // a 2.1 context was made
     int major = 0, minor = 0;  // the version it reports, or that a context of any version does; 0 unknown
     std::string renderer;      // GL_RENDERER
-    int accelerated = -1;      // GLX_RENDERER_ACCELERATED_MESA: 1, 0, or -1 where the query is missing
+    // The driver's own word (GLX_RENDERER_ACCELERATED_MESA, Windows' generic pixel formats),
+    // where it gives one.
+    enum class Acceleration { Unknown, Hardware, Software } accelerated = Acceleration::Unknown;
     std::string contextError;  // why no context could be made, when none could
     enum class Program { Untried, Built, Failed } program = Program::Untried;
     std::string programProblem;  // when Failed

@@ -39,7 +39,9 @@ void readContext(GlOffer& offer) {
         using Query = int (*)(int, unsigned*);
         const auto query = reinterpret_cast<Query>(glfwGetProcAddress("glXQueryCurrentRendererIntegerMESA"));
         unsigned accelerated = 0;
-        if (query && query(kRendererAccelerated, &accelerated)) offer.accelerated = accelerated != 0;
+        if (query && query(kRendererAccelerated, &accelerated))
+            offer.accelerated =
+                accelerated ? GlOffer::Acceleration::Hardware : GlOffer::Acceleration::Software;
     }
 }
 

@@ -109,7 +109,7 @@ GlOffer probeGl(DrawPath requested) {
         offer.context21 = offer.major > 2 || (offer.major == 2 && offer.minor >= 1);
         // Windows has no query for acceleration beyond the pixel format's word on its own
         // software OpenGL; elsewhere the renderer's name decides (core/renderer_choice.h).
-        if (generic) offer.accelerated = 0;
+        if (generic) offer.accelerated = GlOffer::Acceleration::Software;
         if (choosePath(requested, offer).needsProgram) gl2::tryProgram(offer);
         deleteGlContext(context);
     }

@@ -18,7 +18,10 @@ GlOffer offer(int major, int minor, const char* renderer, int accelerated, Progr
     o.major = major;
     o.minor = minor;
     o.renderer = renderer;
-    o.accelerated = accelerated;
+    // As the driver says it: 1 hardware, 0 software, -1 no word.
+    o.accelerated = accelerated > 0    ? GlOffer::Acceleration::Hardware
+                    : accelerated == 0 ? GlOffer::Acceleration::Software
+                                       : GlOffer::Acceleration::Unknown;
     o.program = program;
     o.programProblem = problem;
     return o;

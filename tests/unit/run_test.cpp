@@ -112,7 +112,7 @@ GlOffer realGpu() {
     o.major = 4;
     o.minor = 6;
     o.renderer = "AMD Radeon RX 6600";
-    o.accelerated = 1;
+    o.accelerated = GlOffer::Acceleration::Hardware;
     o.program = GlOffer::Program::Built;
     return o;
 }
@@ -120,7 +120,7 @@ GlOffer realGpu() {
 GlOffer softwareGl() {
     GlOffer o = realGpu();
     o.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
-    o.accelerated = 0;
+    o.accelerated = GlOffer::Acceleration::Software;
     return o;
 }
 
