@@ -2,9 +2,8 @@
 // - A press lands where the pointer was when the button went down, in event order: queued
 //   presses keep their own places, and a window that moved under a still pointer (X sends no
 //   motion for that) shifts the pointer's window position by the move.
-// - Keys come from the symbol the current layout gives the key (its keysym), not from the
-//   key's position; GLFW's key token is only the fallback where no symbol is to be had.
-//   Repeats are presses.
+// - Keys come from what the current layout gives the key, not from the key's position
+//   (layout_x11.cpp, layout_glfw.cpp). Repeats are presses.
 #include <GLFW/glfw3.h>
 
 #include <new>
@@ -16,11 +15,6 @@
 #include "desktop/platform.h"
 #include "desktop/state.h"
 #include "kit.h"
-
-// Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
-#define GLFW_EXPOSE_NATIVE_X11
-#include <GLFW/glfw3native.h>
-#include <X11/XKBlib.h>
 
 namespace kit::desktop {
 
@@ -35,7 +29,7 @@ void cursor(int& x, int& y) {
 }
 
 void onKey(GLFWwindow*, int key, int scancode, int action, int mods) {
-    const int code = keyCode(layoutSymbol(scancode, mods), key, mods);
+    const int code = layoutKeyCode(key, scancode, mods);
     if (code < 0) return;
     if (action == GLFW_RELEASE)
         events::keyReleased(code);
@@ -118,34 +112,6 @@ void listenToInput(GLFWwindow* w) {
     glfwSetMonitorCallback(onMonitor);
     glfwGetCursorPos(w, &desktop.cursorX, &desktop.cursorY);
     desktop.iconified = glfwGetWindowAttrib(w, GLFW_ICONIFIED);
-}
-
-unsigned long layoutSymbol(int scancode, int mods) {
-    Display* display = glfwGetX11Display();
-    if (!display || scancode < 8 || scancode > 255) return NoSymbol;
-    // GLFW's mods are the event's modifier state, bit for bit as it reads them; the group
-    // it leaves out is asked of the server.
-    unsigned state = 0;
-    if (mods & GLFW_MOD_SHIFT) state |= ShiftMask;
-    if (mods & GLFW_MOD_CONTROL) state |= ControlMask;
-    if (mods & GLFW_MOD_ALT) state |= Mod1Mask;
-    if (mods & GLFW_MOD_NUM_LOCK) state |= Mod2Mask;
-    if (mods & GLFW_MOD_SUPER) state |= Mod4Mask;
-    if (mods & GLFW_MOD_CAPS_LOCK) state |= LockMask;
-    XkbStateRec xkb;
-    const unsigned group = XkbGetState(display, XkbUseCoreKbd, &xkb) == Success ? xkb.group : 0;
-    KeySym symbol = NoSymbol;
-    unsigned consumed = 0;
-    if (!XkbLookupKeySym(display, static_cast<KeyCode>(scancode), XkbBuildCoreState(state, group), &consumed,
-                         &symbol))
-        return NoSymbol;
-    // Caps Lock that the key's type leaves to the client capitalises, as XLookupString does.
-    if ((state & LockMask) && !(consumed & LockMask)) {
-        KeySym lower, upper;
-        XConvertCase(symbol, &lower, &upper);
-        symbol = upper;
-    }
-    return symbol;
 }
 
 }  // namespace kit::desktop

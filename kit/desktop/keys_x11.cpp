@@ -3,6 +3,9 @@
 #include <X11/keysym.h>
 
 #include "core/keys.h"
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 #include "desktop/keys.h"
 
 namespace kit::desktop {
@@ -79,6 +82,14 @@ int keySymbolCode(unsigned long symbol) {
     for (const auto& n : named)
         if (n.symbol == symbol) return n.code;
     return -1;
+}
+
+int keyCode(unsigned long symbol, int key, int mods) {
+    if (symbol == 0) return keyCode(key, mods);  // NoSymbol
+    const int code = keySymbolCode(symbol);
+    if (code >= 0) return code;
+    // The character it gives has no code of its own: the key's place, above every character.
+    return key == GLFW_KEY_UNKNOWN ? -1 : keys::kFirstWithoutCharacter + key;
 }
 
 }  // namespace kit::desktop

@@ -6,18 +6,30 @@
 #include <string>
 
 #include "core/platform.h"
+
+// KIT_X11: the build puts CPU frames straight to X11 windows; without it, through GL.
+#if KIT_X11
 #include "desktop/present_x11.h"
+#else
+#include "desktop/present_gl.h"
+#endif
 
 struct GLFWwindow;
 
 namespace kit::desktop {
+
+#if KIT_X11
+using CpuPresenter = x11::Presenter;
+#else
+using CpuPresenter = gl::ImagePresenter;
+#endif
 
 struct Desktop {
     GLFWwindow* window = nullptr;
     bool glfwStarted = false;
     bool gl = false;  // the window has the GL renderer's context
     bool iconified = false;
-    x11::Presenter presenter;  // the CPU path's
+    CpuPresenter presenter;  // the CPU path's
     // The pointer and the window's origin on the screen, as of the last event handled. X
     // reports no motion when the window moves under a still pointer, so a move shifts the
     // pointer's window position the other way: its place on the screen is what stayed.

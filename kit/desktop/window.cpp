@@ -127,8 +127,17 @@ Platform::Opened DesktopPlatform::openForGl(Size size, bool fullscreen, std::str
 
 bool DesktopPlatform::openForCpu(Size size, bool fullscreen, std::string& whyNot) {
     if (!startGlfw(whyNot)) return false;
-    desktop.window = createWindow(size, fullscreen, false, whyNot);
-    if (!desktop.window || !desktop.presenter.open(desktop.window, whyNot)) {
+    // Straight to X11, no GL at all; elsewhere the frames go through the window's GL context.
+    desktop.window = createWindow(size, fullscreen, !KIT_X11, whyNot);
+    if (!desktop.window) {
+        close();
+        return false;
+    }
+#if !KIT_X11
+    glfwMakeContextCurrent(desktop.window);
+    glfwSwapInterval(1);
+#endif
+    if (!desktop.presenter.open(desktop.window, whyNot)) {
         close();
         return false;
     }

@@ -1,0 +1,15 @@
+// Keys as the current layout gives them, through GLFW alone (macOS, Wayland): the layout's
+// character for a printable key, as glfwGetKeyName gives it; the named keys (Backspace,
+// Delete, Escape, arrows) by GLFW's tokens, which name them wherever a layout puts them.
+#include <GLFW/glfw3.h>
+
+#include "desktop/keys.h"
+#include "desktop/state.h"
+
+namespace kit::desktop {
+
+int layoutKeyCode(int key, int scancode, int mods) {
+    return keyCodeFromName(glfwGetKeyName(key, scancode), key, mods);
+}
+
+}  // namespace kit::desktop

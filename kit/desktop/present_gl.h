@@ -1,0 +1,44 @@
+// Shows frames drawn on the CPU in a GLFW window through its OpenGL context, where there is no
+// X11 to put them to (macOS, Wayland): each frame one texture upload (GL_BGRA, the image's
+// own layout) and one quad over the window, without blending, then the swap. Any OpenGL from
+// 1.2 on does it, software ones included.
+//
+// The caller draws into the image that frame() hands out, then present() shows it. The image
+// follows the size it is asked for. Pixels are 0xAARRGGBB in a native uint32_t, top row first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GLFWwindow;
+
+namespace kit::gl {
+
+class ImagePresenter {
+public:
+    ImagePresenter() = default;
+    ~ImagePresenter();
+    ImagePresenter(const ImagePresenter&) = delete;
+    ImagePresenter& operator=(const ImagePresenter&) = delete;
+
+    // With the window's context current. False with why where it cannot show images.
+    bool open(GLFWwindow* window, std::string& whyNot);
+    void close();
+
+    // The image to draw the next frame into, width x height pixels, `stride` pixels a row;
+    // nullptr where memory for it cannot be had.
+    uint32_t* frame(int width, int height, int& stride);
+    // The image as last drawn; nullptr before the first frame.
+    const uint32_t* lastFrame(int& width, int& height, int& stride) const;
+    void present();
+
+private:
+    GLFWwindow* window_ = nullptr;
+    unsigned texture_ = 0;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    std::vector<uint32_t> pixels_;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace kit::gl
