@@ -8,11 +8,12 @@
 
 void ofSetupOpenGL(int w, int h, ofWindowMode mode) {
     kit::Platform& p = kit::systemPlatform();
+    kit::speakThrough(p);
     p.startProgram();
     std::string whyNot;
     bool opened = false;
     try {
-        opened = kit::openWindow(p, {w, h}, mode == OF_FULLSCREEN, kit::DrawPath::Auto, whyNot);
+        opened = kit::openWindow(p, {w, h}, mode == OF_FULLSCREEN, p.requestedPath(), whyNot);
     } catch (const std::bad_alloc&) {
         whyNot = "out of memory";
     }

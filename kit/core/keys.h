@@ -2,8 +2,8 @@
 // a character arrive as that character (its Unicode code point); these few as ASCII control
 // codes: Tab, Return and Escape as their own, Backspace as DEL (127) and Delete as BS (8),
 // the kit's way round, which the sketches written for it expect; keys without a character
-// above every Latin-1 one, from kFirstWithoutCharacter. Every platform maps its own keys onto these names, so a key gives
-// the same code on the desktop and in the browser.
+// above every Latin-1 one, from kFirstWithoutCharacter. Every platform maps its own keys onto these names, so
+// a key gives the same code on the desktop and in the browser.
 #pragma once
 
 namespace kit::keys {

@@ -30,6 +30,9 @@ public:
     // ---- opening and closing
     // Once, before the program's window is opened: signal handlers, console events.
     virtual void startProgram() {}
+    // The renderer the program asks for: Auto, unless the platform's setting names one (a
+    // page's ?renderer=, a desktop's KIT_DRAW_PATH), for trying either path anywhere.
+    virtual DrawPath requestedPath() { return DrawPath::Auto; }
     // What the display's OpenGL offers, learnt before the window is opened for good.
     virtual GlOffer probeGl(DrawPath requested) = 0;
     enum class Opened { Yes, GlCannotDraw, NoWindow };

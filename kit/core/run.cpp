@@ -100,6 +100,8 @@ void report(const std::string& text) {
         std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+void speakThrough(Platform& p) { speaker = &p; }
+
 bool openWindow(Platform& p, Size size, bool fullscreen, DrawPath requested, std::string& whyNot) {
     closeWindow();
     speaker = &p;

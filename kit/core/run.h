@@ -50,7 +50,9 @@ void setPacing(bool on);
 // again before the next frame's wait.
 void displayMayHaveChanged();
 
-// A line on the platform's message stream, with the program's name in front.
+// A line on the platform's message stream, with the program's name in front: the platform's
+// that a window is opened on, or that speakThrough names before one is.
 void report(const std::string& text);
+void speakThrough(Platform& p);
 
 }  // namespace kit

@@ -24,7 +24,7 @@ void sleepUntil(double deadline) {
     timespec left;
     left.tv_sec = static_cast<time_t>(seconds);
     left.tv_nsec = static_cast<long>((seconds - left.tv_sec) * 1e9);
-    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR && !pendingSignal()) {
+    while (nanosleep(&left, &left) != 0 && errno == EINTR && !pendingSignal()) {
     }
 }
 

@@ -1,6 +1,8 @@
 #include "desktop/cores.h"
 
+#if defined(__linux__)
 #include <sched.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -159,8 +161,11 @@ int coresWithin(int affinity, int quota) {
 
 int coresAvailable() {
     int affinity = 0;
+#if defined(__linux__)
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) affinity = CPU_COUNT(&set);
+#endif
+    // Elsewhere (macOS) the CPUs the system gives a process, and no cgroup files to read.
     if (affinity <= 0) affinity = static_cast<int>(std::thread::hardware_concurrency());
     const ReadFile readFile = [](const std::string& path) -> std::optional<std::string> {
         std::ifstream in(path);

@@ -30,7 +30,7 @@ int quotaCores(const std::string& procSelfCgroup, const std::string& mountInfo, 
 // The affinity's count, held to the quota where there is one; at least 1.
 int coresWithin(int affinity, int quota);
 
-// This process's, from the real files.
+// This process's, from the real files; where there are none (macOS), the CPUs the system has.
 int coresAvailable();
 
 }  // namespace kit::desktop

@@ -77,6 +77,8 @@ GlOffer probeHere(DrawPath requested) {
     return offer;
 }
 
+#if !defined(__APPLE__)
+
 void writeAll(int fd, const std::string& text) {
     for (size_t done = 0; done < text.size();) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
@@ -115,14 +117,25 @@ std::string howItEnded(int status) {
     return "ended";
 }
 
+#endif
+
 }  // namespace
+
+GlOffer DesktopPlatform::probeGl(DrawPath requested) { return desktop::probeGl(requested); }
+
+#if defined(__APPLE__)
+
+// A process that has forked may not use Cocoa until it execs, so macOS's probe runs here: its
+// drivers do not wait for threads as llvmpipe does, and without X11 the CPU path shows its
+// frames through GL anyway.
+GlOffer probeGl(DrawPath requested) { return probeHere(requested); }
+
+#else
 
 // A driver may start threads and wait for them, or hang, while a context is made, and once
 // loaded it stays in the process: the probe runs in a child of its own, which the driver's
 // threads, memory and messages go with. The child is a copy of this process made before
 // this process has opened anything of GLFW's, so it starts its own.
-GlOffer DesktopPlatform::probeGl(DrawPath requested) { return desktop::probeGl(requested); }
-
 GlOffer probeGl(DrawPath requested) {
     GlOffer offer;
     int answer[2], said[2];
@@ -199,5 +212,7 @@ GlOffer probeGl(DrawPath requested) {
     if (!line.empty()) offer.unanswered += " (" + line + ")";
     return offer;
 }
+
+#endif
 
 }  // namespace kit::desktop

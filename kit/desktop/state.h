@@ -46,6 +46,7 @@ public:
     DesktopPlatform();
     // window.cpp
     void startProgram() override;
+    DrawPath requestedPath() override;
     GlOffer probeGl(DrawPath requested) override;  // gl_probe.cpp
     Opened openForGl(Size size, bool fullscreen, std::string& whyNot) override;
     bool openForCpu(Size size, bool fullscreen, std::string& whyNot) override;

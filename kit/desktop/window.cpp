@@ -2,6 +2,7 @@
 // reaches it, the display it is on; and the platform's start and its lines.
 #include <GLFW/glfw3.h>
 
+#include <stdlib.h>  // getprogname, where the C library has it
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,16 @@ DesktopPlatform::DesktopPlatform() { limitRasterIsa(std::getenv("KIT_RASTER_ISA"
 
 void DesktopPlatform::startProgram() { installSignalHandlers(); }
 
+DrawPath DesktopPlatform::requestedPath() {
+    const char* asked = std::getenv("KIT_DRAW_PATH");
+    const std::string path = asked ? asked : "";
+    if (path == "gpu") return DrawPath::Gpu;
+    if (path == "cpu") return DrawPath::Cpu;
+    if (!path.empty() && path != "auto")
+        report("KIT_DRAW_PATH=" + path + " is none of auto, gpu, cpu; taken as auto");
+    return DrawPath::Auto;
+}
+
 Platform::Opened DesktopPlatform::openForGl(Size size, bool fullscreen, std::string& whyNot) {
     if (!startGlfw(whyNot)) return Opened::NoWindow;
     desktop.window = createWindow(size, fullscreen, true, whyNot);
@@ -196,7 +207,13 @@ int DesktopPlatform::refreshRate() {
 
 void DesktopPlatform::say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-std::string DesktopPlatform::programName() { return program_invocation_short_name; }
+std::string DesktopPlatform::programName() {
+#if defined(__GLIBC__)
+    return program_invocation_short_name;
+#else
+    return getprogname();  // macOS and the BSDs
+#endif
+}
 
 GLFWwindow* window() { return desktop.window; }
 
