@@ -1,0 +1,303 @@
+// The commands that judge the sketch from screenshots of its window: the help text, the
+// circles' cores and their count, where a new circle started, where to press, how a circle
+// moves and whether it stays in. A command that waits takes screenshot after screenshot until
+// one settles the question or its time is up.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <unistd.h>
+
+#include "capture.h"
+#include "commands.h"
+#include "cores.h"
+
+namespace probe {
+
+// Waits for the first frame, then judges it: white glyphs only inside the help text's box,
+// spread along its whole length, and every other pixel of the window black. Among circles
+// only the strip the text sits in is judged, and the text may be the white at alpha 200 that
+// the last circle leaves as the colour.
+int cmdHelpText(Window win, double timeout, bool amongCircles) {
+    // 40 glyphs of 8 units from x = 20; the baseline at y = 20 puts the glyph cells in 8..24.
+    const int bx0 = 20, bx1 = 20 + 40 * 8, by0 = 8, by1 = 24;
+    auto inBox = [&](int x, int y) { return x >= bx0 && x < bx1 && y >= by0 && y < by1; };
+    const int stripRows = by1 + 16;
+    // Among circles, a screenshot where none crosses the text's strip.
+    auto stripClear = [&](const Image& img) {
+        for (int y = 0; y < std::min(img.h, stripRows); ++y)
+            for (int x = 0; x < img.w; ++x) {
+                const unsigned char* p = img.at(x, y);
+                if ((p[0] || p[1] || p[2]) && !inBox(x, y)) return false;
+            }
+        return true;
+    };
+    const auto t0 = Clock::now();
+    Image img;
+    while (true) {
+        if (!grab(win, img)) return 3;
+        bool drawn = false;
+        for (size_t i = 0; i < img.rgb.size() && !drawn; ++i) drawn = img.rgb[i] != 0;
+        if (drawn && (!amongCircles || stripClear(img))) break;
+        if (secondsSince(t0) > timeout) {
+            std::fprintf(stderr, "probe: %s for %.0f s\n",
+                         drawn ? "circles crossed the help text's strip in every screenshot"
+                               : "the window stayed black",
+                         timeout);
+            return 1;
+        }
+        usleep(20000);
+    }
+    long white = 0, strayOutside = 0, otherInside = 0;
+    int minX = img.w, maxX = -1, minY = img.h, maxY = -1;
+    int sx = -1, sy = -1;
+    const int textLevel = amongCircles ? 200 : 255;
+    const int rows = amongCircles ? std::min(img.h, stripRows) : img.h;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            const unsigned char* p = img.at(x, y);
+            const bool black = !p[0] && !p[1] && !p[2];
+            if (black) continue;
+            if (!inBox(x, y)) {
+                if (!strayOutside++) sx = x, sy = y;
+                continue;
+            }
+            const bool white200 = amongCircles && p[0] == textLevel && p[1] == textLevel && p[2] == textLevel;
+            if ((p[0] == 255 && p[1] == 255 && p[2] == 255) || white200)
+                ++white;
+            else
+                ++otherInside;
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    std::printf("window %dx%d; text pixels %ld white, %ld other, within x %d..%d y %d..%d; %ld lit outside\n",
+                img.w, img.h, white, otherInside, minX, maxX, minY, maxY, strayOutside);
+    bool ok = true;
+    if (strayOutside) {
+        std::fprintf(stderr, "probe: %ld lit pixels outside the help text's box, first at (%d, %d)\n",
+                     strayOutside, sx, sy);
+        ok = false;
+    }
+    // 34 glyphs that are not spaces light some 15 pixels each; antialiased or blurred text
+    // would show as grey pixels.
+    if (white < 300 || otherInside > white / 10) {
+        std::fprintf(stderr, "probe: the text is not crisp white (%ld white, %ld other)\n", white,
+                     otherInside);
+        ok = false;
+    }
+    // 'C' starts the line and 'e' ends it: lit columns near both ends of the box.
+    if (minX > bx0 + 3 || maxX < bx1 - 4) {
+        std::fprintf(stderr, "probe: the text spans x %d..%d, not most of %d..%d\n", minX, maxX, bx0,
+                     bx1 - 1);
+        ok = false;
+    }
+    return ok ? 0 : 1;
+}
+
+int cmdCircles(Window win) {
+    Image img;
+    if (!grab(win, img)) return 3;
+    printCores(stdout, findCores(img));
+    return 0;
+}
+
+int cmdWaitCount(Window win, size_t want, double timeout) {
+    const auto t0 = Clock::now();
+    Image img;
+    Cores last;
+    int shots = 0, ambiguous = 0;
+    while (true) {
+        if (!grab(win, img)) return 3;
+        ++shots;
+        last = findCores(img);
+        if (last.clear() && last.blobs.size() == want) {
+            std::printf("%zu cores after %d screenshots (%d ambiguous), %.2f s\n", want, shots, ambiguous,
+                        secondsSince(t0));
+            return 0;
+        }
+        ambiguous += !last.clear();
+        if (secondsSince(t0) > timeout) {
+            std::fprintf(
+                stderr,
+                "probe: no screenshot showed exactly %zu cores in %.0f s (%d taken, %d ambiguous); last:\n",
+                want, timeout, shots, ambiguous);
+            printCores(stderr, last);
+            return 1;
+        }
+        usleep(5000);
+    }
+}
+
+// Where a circle started, in a window that showed none before the press, however late the
+// screenshots come: it moves in a straight line at a constant velocity until it first
+// crosses an edge, so its path, seen in two screenshots, extended back must pass through
+// the press, which lies behind the first. A circle made anywhere else moves on another line.
+// Status 4: undecided, because the circle may have met an edge before it was seen.
+int cmdFirstCircle(Window win, double px, double py, double timeout) {
+    const auto t0 = Clock::now();
+    Image img;
+    Cores cores;
+    const Blob* b = nullptr;
+    while (!b) {
+        if (!grab(win, img)) return 3;
+        cores = findCores(img);
+        b = soleCore(cores);
+        if (!b && secondsSince(t0) > timeout) {
+            std::fprintf(stderr, "probe: no single whole core appeared in %.0f s; last screenshot:\n",
+                         timeout);
+            printCores(stderr, cores);
+            return 1;
+        }
+        if (!b) usleep(5000);
+    }
+    const double x1 = b->cx, y1 = b->cy;
+    const long long firstSeen = img.takenNs;
+    // The press's distance to the nearest edge: the path is straight until the centre has
+    // gone that far.
+    const double straight = std::min({px, py, img.w - px, img.h - py});
+
+    // Then until it has moved far enough to give a direction, or for a few seconds if it is
+    // one of the rare near-still circles.
+    double x2 = x1, y2 = y1;
+    const auto t1 = Clock::now();
+    while (std::hypot(x2 - x1, y2 - y1) < 30 && secondsSince(t1) < 3) {
+        usleep(5000);
+        if (!grab(win, img)) return 3;
+        cores = findCores(img);
+        if (const Blob* c = soleCore(cores)) x2 = c->cx, y2 = c->cy;
+    }
+    const double seen = std::hypot(x1 - px, y1 - py), moved = std::hypot(x2 - x1, y2 - y1);
+    std::printf("first seen at (%.1f, %.1f), %.1f px from the press; screenshot at %lld\n", x1, y1, seen,
+                firstSeen);
+    if (std::hypot(x2 - px, y2 - py) >= straight - 5) {
+        std::fprintf(
+            stderr,
+            "probe: undecided: the circle was seen at (%.1f, %.1f), farther from (%.0f, %.0f) than a circle "
+            "from there goes before it meets an edge: seen late, or made elsewhere\n",
+            x2, y2, px, py);
+        return 4;
+    }
+    if (moved < 10) {
+        // Barely moving: then it cannot have gone far either, and the press lies in its core.
+        if (std::hypot(x2 - px, y2 - py) <= kCoreRadius) return 0;
+        std::fprintf(stderr, "probe: a near-still core at (%.1f, %.1f), not over (%.0f, %.0f)\n", x2, y2, px,
+                     py);
+        return 1;
+    }
+    const double ux = (x2 - x1) / moved, uy = (y2 - y1) / moved;
+    const double behind = (x1 - px) * ux + (y1 - py) * uy;  // how far the press lies back along the path
+    const double aside = std::abs((x1 - px) * uy - (y1 - py) * ux);  // and off it
+    // A centre is found to a fraction of a pixel; extending the path back scales that.
+    const double tolerance = 2 + seen / moved;
+    std::printf("its path passes %.1f px from the press\n", aside);
+    if (aside <= tolerance && behind >= -tolerance) return 0;
+    std::fprintf(
+        stderr,
+        "probe: the circle's path from (%.1f, %.1f) to (%.1f, %.1f) does not come from (%.0f, %.0f)\n", x1,
+        y1, x2, y2, px, py);
+    return 1;
+}
+
+// A place to press that is far from every circle now shown, so that the new circle neither
+// lands on another (two made closer than the contact distance hold each other in place) nor
+// starts under a disc.
+int cmdFreeSpot(Window win) {
+    Image img;
+    if (!grab(win, img)) return 3;
+    const Cores cores = findCores(img);
+    double bestX = img.w / 2.0, bestY = img.h / 2.0, best = -1;
+    for (int y = 120; y <= img.h - 120; y += 20)
+        for (int x = 120; x <= img.w - 120; x += 20) {
+            double nearest = 1e9;
+            for (const Blob& b : cores.blobs) nearest = std::min(nearest, std::hypot(b.cx - x, b.cy - y));
+            if (nearest > best) best = nearest, bestX = x, bestY = y;
+        }
+    if (best < 200) {
+        std::fprintf(stderr, "probe: no place 200 px from every circle\n");
+        printCores(stderr, cores);
+        return 1;
+    }
+    std::printf("%.0f %.0f\n", bestX, bestY);
+    return 0;
+}
+
+// The one core shown, followed until it has moved far enough to give a direction.
+int cmdMotion(Window win, double timeout) {
+    const auto t0 = Clock::now();
+    Image img;
+    double x1 = 0, y1 = 0;
+    long long t1 = 0;
+    bool seen = false;
+    while (true) {
+        if (!grab(win, img)) return 3;
+        const Cores cores = findCores(img);
+        if (const Blob* b = soleCore(cores)) {
+            if (!seen) {
+                seen = true;
+                x1 = b->cx, y1 = b->cy, t1 = img.takenNs;
+            } else if (std::hypot(b->cx - x1, b->cy - y1) >= 30) {
+                const double dt = (img.takenNs - t1) * 1e-9;
+                std::printf("%.0f %.0f %.0f %.0f\n", b->cx, b->cy, (b->cx - x1) / dt, (b->cy - y1) / dt);
+                return 0;
+            }
+        }
+        if (secondsSince(t0) > timeout) {
+            std::fprintf(stderr, "probe: no single core moved 30 px in %.0f s; last screenshot:\n", timeout);
+            printCores(stderr, cores);
+            return 1;
+        }
+        usleep(5000);
+    }
+}
+
+int cmdStaysIn(Window win, double seconds) {
+    const auto t0 = Clock::now();
+    Image img;
+    int shots = 0;
+    while (secondsSince(t0) < seconds) {
+        if (!grab(win, img)) return 3;
+        ++shots;
+        const Cores cores = findCores(img);
+        // A core of radius 35 whose centre is at most 5 px past an edge still shows 30 px of
+        // itself across that edge.
+        bool in = false;
+        for (const Blob& b : cores.blobs) in = in || (b.width() >= 28 && b.height() >= 28);
+        if (!in) {
+            std::fprintf(stderr, "probe: screenshot %d after %.2f s shows no core inside the %dx%d window:\n",
+                         shots, secondsSince(t0), img.w, img.h);
+            printCores(stderr, cores);
+            return 1;
+        }
+        usleep(5000);
+    }
+    std::printf("a core inside in all %d screenshots over %.1f s\n", shots, seconds);
+    return 0;
+}
+
+int cmdWaitPast(Window win, char axis, double limit, double timeout) {
+    if (axis != 'x' && axis != 'y') {
+        std::fprintf(stderr, "probe: wait-past takes x or y, not '%c'\n", axis);
+        return 2;
+    }
+    const auto t0 = Clock::now();
+    Image img;
+    Cores cores;
+    while (true) {
+        if (!grab(win, img)) return 3;
+        cores = findCores(img);
+        for (const Blob& b : cores.blobs)
+            if (b.whole && (axis == 'x' ? b.cx : b.cy) > limit) {
+                std::printf("a core at (%.1f, %.1f) after %.2f s\n", b.cx, b.cy, secondsSince(t0));
+                return 0;
+            }
+        if (secondsSince(t0) > timeout) {
+            std::fprintf(stderr, "probe: no whole core with %c past %.0f in %.0f s; last screenshot:\n", axis,
+                         limit, timeout);
+            printCores(stderr, cores);
+            return 1;
+        }
+        usleep(5000);
+    }
+}
+
+}  // namespace probe
