@@ -121,7 +121,11 @@ std::string howItEnded(int status) {
 
 }  // namespace
 
-GlOffer DesktopPlatform::probeGl(DrawPath requested) { return desktop::probeGl(requested); }
+GlOffer DesktopPlatform::probeGl(DrawPath requested) {
+    GlOffer offer = desktop::probeGl(requested);
+    desktop.probeFailed = !offer.unanswered.empty() || !offer.context21;
+    return offer;
+}
 
 #if defined(__APPLE__)
 

@@ -1,25 +1,81 @@
 #include "desktop/present_gl.h"
 
+// GL's own declarations first, with the functions past 1.1 that GLFW's header leaves out.
+#include "gl/gl_api.h"
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
 #include <new>
 
-#include "gl/gl_api.h"
-
 namespace kit::gl {
 
 ImagePresenter::~ImagePresenter() { close(); }
+
+namespace {
+
+// The quad's corners, x and y in clip space; the texture's first row, the image's top, at the
+// window's top.
+const char* const kVertex =
+    "#version 110\n"
+    "attribute vec2 corner;\n"
+    "varying vec2 at;\n"
+    "void main() {\n"
+    "    at = vec2(corner.x * 0.5 + 0.5, 0.5 - corner.y * 0.5);\n"
+    "    gl_Position = vec4(corner, 0.0, 1.0);\n"
+    "}\n";
+const char* const kFragment =
+    "#version 110\n"
+    "uniform sampler2D frame;\n"
+    "varying vec2 at;\n"
+    "void main() { gl_FragColor = texture2D(frame, at); }\n";
+
+GLuint compiled(GLenum kind, const char* source) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    glDeleteShader(shader);
+    return 0;
+}
+
+GLuint linked() {
+    const GLuint vertex = compiled(GL_VERTEX_SHADER, kVertex),
+                 fragment = compiled(GL_FRAGMENT_SHADER, kFragment);
+    GLuint program = 0;
+    if (vertex && fragment) {
+        program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glBindAttribLocation(program, 0, "corner");
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vertex) glDeleteShader(vertex);
+    if (fragment) glDeleteShader(fragment);
+    return program;
+}
+
+}  // namespace
 
 bool ImagePresenter::open(GLFWwindow* window, std::string& whyNot) {
     close();
     int major = 0, minor = 0;
     if (const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION)))
         std::sscanf(v, "%d.%d", &major, &minor);
-    if (major < 1 || (major == 1 && minor < 2)) {
-        whyNot = "its OpenGL cannot show the frames (1.2 is needed)";
+    if (major < 2 || !(program_ = linked())) {
+        whyNot = "its OpenGL cannot show the frames (2.0 is needed)";
         return false;
     }
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "frame"), 0);
     window_ = window;
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
@@ -30,14 +86,14 @@ bool ImagePresenter::open(GLFWwindow* window, std::string& whyNot) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glDisable(GL_DITHER);
     return true;
 }
 
 void ImagePresenter::close() {
     if (texture_) glDeleteTextures(1, &texture_);
-    texture_ = 0;
+    if (program_) glDeleteProgram(program_);
+    texture_ = program_ = 0;
     textureWidth_ = textureHeight_ = 0;
     pixels_ = {};
     width_ = height_ = 0;
@@ -88,21 +144,10 @@ void ImagePresenter::present() {
     int fbWidth = 0, fbHeight = 0;
     glfwGetFramebufferSize(window_, &fbWidth, &fbHeight);
     glViewport(0, 0, fbWidth, fbHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    // The image's top row at the window's top: texture row 0 at y = +1.
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(-1, 1);
-    glTexCoord2f(1, 0);
-    glVertex2f(1, 1);
-    glTexCoord2f(1, 1);
-    glVertex2f(1, -1);
-    glTexCoord2f(0, 1);
-    glVertex2f(-1, -1);
-    glEnd();
+    static const float kCorners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kCorners);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glfwSwapBuffers(window_);
 }
 

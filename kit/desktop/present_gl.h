@@ -1,7 +1,8 @@
 // Shows frames drawn on the CPU in a GLFW window through its OpenGL context, where there is no
 // X11 to put them to (macOS, Wayland): each frame one texture upload (GL_BGRA, the image's
-// own layout) and one quad over the window, without blending, then the swap. Any OpenGL from
-// 1.2 on does it, software ones included.
+// own layout) and one quad over the window through a program that only samples it, without
+// blending, then the swap. Any OpenGL from 2.0 on does it, software ones included; on
+// llvmpipe a fixed-function quad would cost half as much again as the program's.
 //
 // The caller draws into the image that frame() hands out, then present() shows it. The image
 // follows the size it is asked for. Pixels are 0xAARRGGBB in a native uint32_t, top row first.
@@ -35,7 +36,7 @@ public:
 
 private:
     GLFWwindow* window_ = nullptr;
-    unsigned texture_ = 0;
+    unsigned texture_ = 0, program_ = 0;
     int textureWidth_ = 0, textureHeight_ = 0;
     std::vector<uint32_t> pixels_;
     int width_ = 0, height_ = 0;

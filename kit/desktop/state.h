@@ -29,7 +29,8 @@ struct Desktop {
     bool glfwStarted = false;
     bool gl = false;  // the window has the GL renderer's context
     bool iconified = false;
-    CpuPresenter presenter;  // the CPU path's
+    bool probeFailed = false;  // the probe made no 2.1 context, or gave no answer
+    CpuPresenter presenter;    // the CPU path's
     // The pointer and the window's origin on the screen, as of the last event handled. X
     // reports no motion when the window moves under a still pointer, so a move shifts the
     // pointer's window position the other way: its place on the screen is what stayed.

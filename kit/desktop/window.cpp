@@ -40,20 +40,25 @@ bool startGlfw(std::string& whyNot) {
     return true;
 }
 
-GLFWwindow* createWindow(Size size, bool fullscreen, bool gl, std::string& whyNot) {
+// What the window's context is for: the GL renderer, showing CPU images, or nothing.
+enum class Context { Renderer, Images, None };
+
+GLFWwindow* createWindow(Size size, bool fullscreen, Context context, std::string& whyNot) {
     glfwDefaultWindowHints();
     // WM_CLASS: what a desktop groups the window by and names it with.
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "sketch");
     glfwWindowHintString(GLFW_X11_CLASS_NAME, "Sketch");
-    if (gl) {
+    if (context == Context::Renderer) {
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+    }
+    if (context == Context::None) {
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+    } else {
         glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
         // No multisampling: the coverage renderer antialiases edges itself, and a multisampled
         // framebuffer would only multiply the fill cost (by 2-3x on software rasterizers).
         glfwWindowHint(GLFW_SAMPLES, 0);
-    } else {
-        glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
     }
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     GLFWmonitor* monitor = fullscreen ? glfwGetPrimaryMonitor() : nullptr;
@@ -121,7 +126,7 @@ DrawPath DesktopPlatform::requestedPath() {
 
 Platform::Opened DesktopPlatform::openForGl(Size size, bool fullscreen, std::string& whyNot) {
     if (!startGlfw(whyNot)) return Opened::NoWindow;
-    desktop.window = createWindow(size, fullscreen, true, whyNot);
+    desktop.window = createWindow(size, fullscreen, Context::Renderer, whyNot);
     if (!desktop.window) {
         stopGlfw();
         return Opened::NoWindow;
@@ -138,8 +143,15 @@ Platform::Opened DesktopPlatform::openForGl(Size size, bool fullscreen, std::str
 
 bool DesktopPlatform::openForCpu(Size size, bool fullscreen, std::string& whyNot) {
     if (!startGlfw(whyNot)) return false;
-    // Straight to X11, no GL at all; elsewhere the frames go through the window's GL context.
-    desktop.window = createWindow(size, fullscreen, !KIT_X11, whyNot);
+        // Straight to X11, no GL at all; elsewhere the frames go through the window's GL context.
+#if KIT_X11
+    desktop.window = createWindow(size, fullscreen, Context::None, whyNot);
+#else
+    // llvmpipe waits for ever for threads it cannot start: where the probe found no GL or gave
+    // no answer (a process short of threads or memory), the GL that shows the frames starts none.
+    if (desktop.probeFailed) setenv("LP_NUM_THREADS", "0", 0);
+    desktop.window = createWindow(size, fullscreen, Context::Images, whyNot);
+#endif
     if (!desktop.window) {
         close();
         return false;

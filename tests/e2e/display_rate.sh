@@ -6,6 +6,9 @@
 source "$(dirname "$0")/lib.sh"
 
 FRAMES=${MORE[0]:?the frames tool}
+# The fast mode: 144 Hz, or less where each frame's present costs most of such a period (a
+# software GL showing the CPU's frames).
+HIGH_HZ=${E2E_HIGH_HZ:-144}
 
 # Frames a second within [LOW, HIGH] in one of three 2-second windows (a machine shared with
 # other work can hold the sketch up for a moment; a wrong rate is wrong in every window).
@@ -40,13 +43,13 @@ set_rate() {
 case_follows_mode() {
   start_xvfb
   local hz
-  for hz in 30 144 1 1000; do add_mode "$hz"; done
+  for hz in 30 "$HIGH_HZ" 1 1000; do add_mode "$hz"; done
   xrandr --output screen --mode rate30
   start_sketch
   probe help-text "$win" "$DEADLINE" >/dev/null || fail "the first frame"
   expect_rate 28.5 32
-  set_rate 144
-  expect_rate 137 152
+  set_rate "$HIGH_HZ"
+  expect_rate "$(awk -v h="$HIGH_HZ" 'BEGIN { print h * 0.95 }')" "$(awk -v h="$HIGH_HZ" 'BEGIN { print h * 1.055 }')"
   set_rate 1
   expect_rate 57 63
   set_rate 1000
