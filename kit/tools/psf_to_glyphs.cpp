@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         if (rows['H' - 0x20][r]) ascent = r + 1;
 
     std::ofstream out(argv[2]);
-    out << "// Generated at build time from " << argv[1] << "; do not edit.\n"
+    out << "// Generated from a PSF console font by kit/tools/psf_to_glyphs.cpp; do not edit.\n"
         << "#include \"core/font.h\"\n\nnamespace kit {\n\n"
         << "const FontFace kFont = {" << font.width << ", " << font.height << ", " << ascent << ", {\n";
     char buf[8];
