@@ -5,15 +5,18 @@
 # make web    build the sketch as a web page and serve it on 127.0.0.1 (WEB_PORT, 0 for any free one)
 # make windows  build the sketch for Windows: build-windows/sketch.exe, one statically linked file
 #
-# Each target first installs the Debian packages it needs, then configures with CMake.
+# Each target first installs the Debian packages it needs, then configures with CMake. Where
+# there is no apt-get (macOS, Fedora, Arch) it says once what the build needs and goes on:
+# `make run` builds and opens the sketch, `make test` runs the unit tier.
 
 BUILD      ?= build
+GLFW_BUILD ?= build-glfw
 ASAN_BUILD ?= build-asan
 ARM_BUILD  ?= build-aarch64
 WEB_BUILD  ?= build-web
 WINDOWS_BUILD ?= build-windows
 WEB_PORT   ?= 8000
-JOBS       ?= $(shell nproc)
+JOBS       ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu)
 
 BUILD_PACKAGES = cmake g++ make gzip console-setup-linux libglfw3-dev libgl-dev libgl1-mesa-dri \
                  libx11-dev libxext-dev libxrandr-dev
@@ -35,40 +38,61 @@ WINDOWS_CONFIG = -DCMAKE_TOOLCHAIN_FILE=kit/windows/mingw-w64.cmake -DCMAKE_BUIL
 # build folder: Debian's own cache is read-only and incomplete.
 WEB_ENV        = NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE=
 
+ifeq ($(shell command -v apt-get 2>/dev/null),)
+ENSURE := @true
+$(info No apt-get here: install CMake, a C++17 compiler, GLFW 3.3 and OpenGL with this system's \
+packages (macOS with Homebrew: brew install cmake glfw, and googletest for make test; Fedora: dnf install cmake gcc-c++ glfw-devel \
+mesa-libGL-devel; Arch: pacman -S cmake glfw). The build goes on with what is there.)
+else
+ENSURE := @tools/ensure-packages.sh
+endif
+
 .PHONY: run test bench build clean web web-build windows
 
 build:
-	@tools/ensure-packages.sh $(BUILD_PACKAGES)
+	$(ENSURE) $(BUILD_PACKAGES)
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target sketch
 
 run: build
 	./$(BUILD)/sketch
 
+ifeq ($(shell uname -s),Linux)
 test:
-	@tools/ensure-packages.sh $(TEST_PACKAGES)
+	$(ENSURE) $(TEST_PACKAGES)
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSKETCH_SANITIZE=ON -DSKETCH_TESTS=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cmake -S . -B $(GLFW_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIT_X11=OFF -DSKETCH_TESTS=ON >/dev/null
+	@cmake --build $(GLFW_BUILD) -j $(JOBS)
 	@$(MAKE) --no-print-directory web-build
 	@cmake -S . -B $(ARM_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DSKETCH_CORE_ONLY=ON \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_HOST_RASTER_DIGESTS=$(abspath $(BUILD))/tests/unit/raster_digests >/dev/null
 	@cmake --build $(ARM_BUILD) -j $(JOBS)
-	@tools/ensure-packages.sh $(WINDOWS_TEST_PACKAGES)
+	$(ENSURE) $(WINDOWS_TEST_PACKAGES)
 	@cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CONFIG) -DSKETCH_TESTS=ON \
 	       -DSKETCH_E2E_TOOLS=$(abspath $(BUILD))/tests/e2e >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(GLFW_BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|render|e2e'
 	cd $(ARM_BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|render|leak'
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+else
+# Elsewhere (macOS) the tiers that need Xvfb, Wine or Emscripten cannot run: the unit tier.
+test:
+	$(ENSURE) $(BUILD_PACKAGES)
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_TESTS=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target unit_tests out_of_memory_tests
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+endif
 
 # First on two cores, as a small machine has them: the X server and the benchmark both held
 # to them, llvmpipe told so; then on the whole machine; then the real program's CPU use with
 # the X server's, from outside.
 bench:
-	@tools/ensure-packages.sh $(BENCH_PACKAGES)
+	$(ENSURE) $(BENCH_PACKAGES)
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target sketch_bench sketch bench_frames
 	LP_NUM_THREADS=2 taskset -c 0,1 tests/with-xvfb.sh ./$(BUILD)/bench/sketch_bench
@@ -76,7 +100,7 @@ bench:
 	bench/cpu_use.sh ./$(BUILD)/sketch ./$(BUILD)/bench/bench_frames
 
 web-build:
-	@tools/ensure-packages.sh $(WEB_PACKAGES)
+	$(ENSURE) $(WEB_PACKAGES)
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
@@ -84,9 +108,9 @@ web: web-build
 	kit/web/serve.py $(WEB_BUILD)/page $(WEB_PORT)
 
 windows:
-	@tools/ensure-packages.sh $(WINDOWS_PACKAGES)
+	$(ENSURE) $(WINDOWS_PACKAGES)
 	@cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CONFIG) -DSKETCH_TESTS=OFF >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target sketch
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(ARM_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(GLFW_BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(ARM_BUILD) $(WINDOWS_BUILD)
