@@ -59,7 +59,16 @@ class ServedPage:
         strangers = [u for u in requests if not u.startswith(p.origin + "/") and not u.startswith("data:")]
         self.assertEqual(strangers, [])
 
-    def test_4_escape_stops_the_sketch_and_says_so(self):
+    def test_4_the_console_has_the_one_line_while_frames_are_crowded(self):
+        p = self.page
+        # Crowded frames keep the workers at their bands after the page's thread is done with
+        # its own, so that it has them to wait for.
+        for i in range(60):
+            p.press(40 + (i * 97) % 944, 40 + (i * 61) % 688)
+        after_animation_frames(p, 30)
+        self.assert_one_console_line()
+
+    def test_5_escape_stops_the_sketch_and_says_so(self):
         p = self.page
         self.assertEqual(p.status(), "")
         p.tap("Escape")
@@ -69,9 +78,9 @@ class ServedPage:
         after_animation_frames(p, FRAMES_WAITED)
         self.assertEqual(list(before.getdata()), list(p.screenshot().getdata()),
                          "nothing moves or appears once stopped")
+        self.assert_one_console_line()  # the band pool given up too
 
-    def test_5_the_console_has_the_one_line_from_start_to_stop(self):
-        # After the presses and Escape above: frames drawn in bands and the pool given up.
+    def assert_one_console_line(self):
         lines = self.page.console()
         self.assertEqual(len(lines), 1, lines)
         level, text = lines[0]
