@@ -31,7 +31,7 @@ struct BandPool::Workers {
     std::condition_variable wake, finished;
     std::vector<std::thread> threads;
     bool stopping = false;
-    unsigned generation = 0;  // one more for every run that wakes the workers
+    unsigned generation = 0;      // one more for every run that wakes the workers
     std::atomic<int> pending{0};  // workers yet to finish the current run
 
     // The current run, written before its generation is announced.

@@ -31,8 +31,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <array>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,9 +58,29 @@ struct Platform {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
     std::shared_ptr<ofBaseApp> app;
     int framebufferWidth = 0, framebufferHeight = 0;
-    bool started = false;              // the first frame is drawn
-    std::map<int, int> buttonsDown;    // by pointer: a bit for each button pressed on the canvas
+    bool started = false;  // the first frame is drawn
+    // A bit for each button a pointer (the mouse, a pen, a finger) pressed on the canvas; a
+    // slot with none is free.
+    struct Held {
+        int pointer = 0, buttons = 0;
+    };
+    std::array<Held, 16> held;
     int lastButton = 0;
+
+    Held* heldBy(int pointer) {
+        for (Held& h : held)
+            if (h.buttons && h.pointer == pointer) return &h;
+        return nullptr;
+    }
+    Held* holding(int pointer) {
+        if (Held* h = heldBy(pointer)) return h;
+        for (Held& h : held)
+            if (!h.buttons) {
+                h.pointer = pointer;
+                return &h;
+            }
+        return nullptr;  // more pointers down than a hand has fingers
+    }
 };
 Platform platform;
 
@@ -136,8 +156,8 @@ EM_JS(void, listenToPointers, (const char* selector, int width, int height), {
     var canvas = document.querySelector(UTF8ToString(selector));
     function send(kind, e, button) {
         var r = canvas.getBoundingClientRect();
-        Module._kit_web_mouse(kind, (e.clientX - r.left) * width / r.width, (e.clientY - r.top) * height / r.height,
-                              button, e.pointerId);
+        Module._kit_web_mouse(kind, (e.clientX - r.left) * width / r.width,
+                              (e.clientY - r.top) * height / r.height, button, e.pointerId);
     }
     canvas.addEventListener(
         'pointerdown', function(e) {
@@ -150,7 +170,8 @@ EM_JS(void, listenToPointers, (const char* selector, int width, int height), {
         'pointermove', function(e) {
             if (e.button < 0) {
                 send(2, e, -1);
-            } else if (e.buttons & (1 << [ 0, 2, 1, 3, 4, 5 ][e.button])) {  // buttons' bits: left, right, middle
+            } else if (e.buttons &
+                       (1 << [ 0, 2, 1, 3, 4, 5 ][e.button])) {  // buttons' bits: left, right, middle
                 if (e.target == canvas) send(0, e, e.button);
             } else {
                 send(1, e, e.button);
@@ -390,7 +411,8 @@ EMSCRIPTEN_KEEPALIVE int kit_web_key(int kind, int location, int withModifier) {
 
 // (x, y) in window units; `pointer` tells a mouse, a pen and each finger apart, so that each
 // holds buttons of its own: two fingers down are two presses.
-extern "C" EMSCRIPTEN_KEEPALIVE void kit_web_mouse(int kind, double cx, double cy, int domButton, int pointer) {
+extern "C" EMSCRIPTEN_KEEPALIVE void kit_web_mouse(int kind, double cx, double cy, int domButton,
+                                                   int pointer) {
     using namespace kit;
     web::Platform& p = web::platform;
     if (!p.app) return;
@@ -398,29 +420,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kit_web_mouse(int kind, double cx, double c
     // The DOM numbers buttons as the kit does: left 0, middle 1, right 2, then the rest.
     const int button = domButton;
     const int bit = 1 << (button & 31);
-    const auto held = p.buttonsDown.find(pointer);
+    web::Platform::Held* held = kind == web::kDown ? p.holding(pointer) : p.heldBy(pointer);
     switch (kind) {
-        case web::kDown: {
-            int& buttons = p.buttonsDown[pointer];
-            if (buttons & bit) return;
-            buttons |= bit;
+        case web::kDown:
+            if (!held || (held->buttons & bit)) return;
+            held->buttons |= bit;
             p.lastButton = button;
             events::mousePressed(x, y, button);
             break;
-        }
         case web::kUp:
-            if (held == p.buttonsDown.end() || !(held->second & bit)) return;  // pressed outside the canvas
-            if (!(held->second &= ~bit)) p.buttonsDown.erase(held);
+            if (!held || !(held->buttons & bit)) return;  // pressed outside the canvas
+            held->buttons &= ~bit;
             events::mouseReleased(x, y, button);
             break;
         case web::kCancel:
-            if (held == p.buttonsDown.end()) return;
+            if (!held) return;
             for (int b = 0; b < 32; ++b)
-                if (held->second & (1 << b)) events::mouseReleased(x, y, b);
-            p.buttonsDown.erase(held);
+                if (held->buttons & (1 << b)) events::mouseReleased(x, y, b);
+            held->buttons = 0;
             break;
         case web::kMove:
-            if (held != p.buttonsDown.end())
+            if (held)
                 events::mouseDragged(x, y, p.lastButton);
             else if (web::insideWindow(x, y))
                 events::mouseMoved(x, y);
