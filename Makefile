@@ -24,10 +24,11 @@ TEST_PACKAGES  = $(BUILD_PACKAGES) googletest libgtest-dev xvfb xauth xdotool im
                  x11-utils x11-apps libxtst-dev procps openbox x11-xserver-utils \
                  x11-xkb-utils libxdamage-dev g++-aarch64-linux-gnu qemu-user
 BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth xdotool libxdamage-dev util-linux
-# The web page: Emscripten (its JavaScript tools need acorn), and headless Chromium driven
-# from Python for the web tier and its benchmark.
-WEB_PACKAGES   = cmake make gzip console-setup-linux emscripten binaryen nodejs node-acorn \
-                 chromium python3 python3-websocket python3-pil libegl-mesa0 libgl1-mesa-dri
+# The web page: Emscripten (its JavaScript tools need acorn); for the web tier and its
+# benchmark, Chromium and Firefox ESR driven with puppeteer-core (npm installs it into the
+# build folder), Python with PIL, and ss for the server's backlog.
+WEB_PACKAGES   = cmake make gzip console-setup-linux emscripten binaryen nodejs node-acorn npm \
+                 chromium firefox-esr python3 python3-pil libegl-mesa0 libgl1-mesa-dri iproute2
 # Windows: Debian's MinGW-w64 (POSIX threads) and the GL loader generator; the build machine's
 # g++ makes the font tool that runs during the build. Its tier runs under Wine, with GoogleTest
 # built from Debian's sources, and its end-to-end scenarios use the native build's tools.

@@ -14,7 +14,8 @@ the page draws with the CPU rasterizer), printed:
   Emscripten cache (a minute or more: it builds Emscripten's own libraries first).
 
 Usage: bench/web_bench.py [--cold-build] [--cores 0,1] [--rounds 2] [--seconds 5]
-(after `make web-build`)
+(after `make web-build`, with the web tier's driver installed: tests/web/install-driver.sh build/tests/web/node,
+which ctest's web tier also does)
 """
 import argparse
 import os
@@ -66,16 +67,16 @@ def process_tree_ticks(root):
 def measure(page, seconds):
     """Frames per second from the page's animation frame timestamps, and the CPU of the
     browser's process tree over the same time, in % of one core."""
-    root = page.browser.pid
+    root = page.browser_pid
     ticks0, t0 = process_tree_ticks(root), time.monotonic()
-    stamps = page.send("Runtime.evaluate", {"expression": f"""new Promise(function(done) {{
+    stamps = page.evaluate(f"""new Promise(function(done) {{
         var stamps = [];
         function f(t) {{
             stamps.push(t);
             if (t - stamps[0] < {seconds * 1000}) requestAnimationFrame(f); else done(stamps);
         }}
         requestAnimationFrame(f);
-    }})""", "awaitPromise": True, "returnByValue": True}, )["result"]["value"]
+    }})""")
     cpu = (process_tree_ticks(root) - ticks0) / TICKS / (time.monotonic() - t0) * 100
     fps = (len(stamps) - 1) * 1000 / (stamps[-1] - stamps[0])
     return fps, cpu

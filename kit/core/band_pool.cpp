@@ -2,6 +2,14 @@
 
 // KIT_NO_THREADS: a build without threads (a browser module without shared memory), as the
 // build says.
+//
+// KIT_BAND_POOL_CALLER_SPINS: where the caller's thread may not sleep (a browser's main thread:
+// Emscripten would spin inside the wait anyway, and warn that blocking there is dangerous), it
+// waits for the last bands by watching the count of workers still at them.
+#ifndef KIT_BAND_POOL_CALLER_SPINS
+#define KIT_BAND_POOL_CALLER_SPINS 0
+#endif
+
 #if !defined(KIT_NO_THREADS)
 #include <atomic>
 #include <condition_variable>
@@ -20,8 +28,8 @@ struct BandPool::Workers {
     std::condition_variable wake, finished;
     std::vector<std::thread> threads;
     bool stopping = false;
-    unsigned generation = 0;  // one more for every run that wakes the workers
-    int pending = 0;          // workers yet to finish the current run
+    unsigned generation = 0;      // one more for every run that wakes the workers
+    std::atomic<int> pending{0};  // workers yet to finish the current run
 
     // The current run, written before its generation is announced.
     void (*work)(void*, int) = nullptr;
@@ -44,7 +52,7 @@ struct BandPool::Workers {
             }
             takeBands();
             std::lock_guard<std::mutex> lock(mutex);
-            if (--pending == 0) finished.notify_one();
+            if (pending.fetch_sub(1, std::memory_order_acq_rel) == 1) finished.notify_one();
         }
     }
 };
@@ -88,13 +96,18 @@ void BandPool::run(int count, void (*work)(void*, int), void* context) {
         w.context = context;
         w.count = count;
         w.next.store(0, std::memory_order_relaxed);
-        w.pending = static_cast<int>(w.threads.size());
+        w.pending.store(static_cast<int>(w.threads.size()), std::memory_order_relaxed);
         ++w.generation;
     }
     w.wake.notify_all();
     w.takeBands();
+#if KIT_BAND_POOL_CALLER_SPINS
+    while (w.pending.load(std::memory_order_acquire) != 0) {
+    }
+#else
     std::unique_lock<std::mutex> lock(w.mutex);
-    w.finished.wait(lock, [&] { return w.pending == 0; });
+    w.finished.wait(lock, [&] { return w.pending.load(std::memory_order_relaxed) == 0; });
+#endif
 }
 
 #else  // no threads in this build

@@ -6,21 +6,32 @@
 // said once on the console. The browser tests' hooks are a file of their own
 // (test_hooks.cpp), linked into the test page only.
 //
-// The window is the page's <canvas id="canvas">, sized in CSS pixels, which are the sketch's
-// window units; its framebuffer follows devicePixelRatio, checked every frame, so a
-// high-density screen draws sharp and so does a page zoomed or moved to another screen after
-// it loaded. Frames come from the browser's animation frames, so pacing is the browser's. A
-// frame is update, clear, draw, render; the browser presents the canvas when the frame
-// returns and delivers input before the next one, which is the desktop's order.
+// The window is the page's <canvas id="canvas">. Its size in window units is the sketch's;
+// the page's style shows it at that many CSS pixels where the viewport has room and scaled
+// down to fit where it has not (a phone, a small window), given the size as --kit-window-width
+// and --kit-window-height. Presses map through the scale, so window units stay the sketch's
+// whatever the canvas is shown at; the framebuffer is the displayed size times
+// devicePixelRatio, checked every frame, so the canvas draws sharp on a high-density screen,
+// scaled down, and when zoomed or moved to another screen after the page loaded. Frames come
+// from the browser's animation frames, so pacing is the browser's. A frame is update, clear,
+// draw, render; the browser presents the canvas when the frame returns and delivers input
+// before the next one, which is the desktop's order.
 //
-// Escape ends the loop, destroys the application and asks the page to say so (the page's
-// Module.sketchStopped). Where the canvas gives neither context the reason goes to the
-// console and to the page's Module.sketchFailed. Not here: signals and exit status (a page
-// has neither), resizing, full screen, touch and drag and drop.
+// Presses come from pointer events, so a mouse (any button, the Back and Forward ones
+// included, which never take the page back), a pen and every finger each press: two fingers
+// down are two presses. Keys reach the sketch where the canvas has focus (it takes it when
+// the page loads and on every press), and only those keys have the browser's default kept
+// from acting, so the page scrolls and Tab moves on when focus is elsewhere.
+//
+// The page's Module hooks hear of what a visitor should see: sketchStarted once the first
+// frame is drawn, sketchStopped when Escape ended the loop and destroyed the application,
+// sketchFailed with the reason where the canvas gives neither context (also on the
+// console). Not here: signals and exit status (a page has neither), resizing, full screen,
+// drag and drop.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cmath>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -47,8 +58,29 @@ struct Platform {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
     std::shared_ptr<ofBaseApp> app;
     int framebufferWidth = 0, framebufferHeight = 0;
-    int buttonsDown = 0;
+    bool started = false;  // the first frame is drawn
+    // A bit for each button a pointer (the mouse, a pen, a finger) pressed on the canvas; a
+    // slot with none is free.
+    struct Held {
+        int pointer = 0, buttons = 0;
+    };
+    std::array<Held, 16> held;
     int lastButton = 0;
+
+    Held* heldBy(int pointer) {
+        for (Held& h : held)
+            if (h.buttons && h.pointer == pointer) return &h;
+        return nullptr;
+    }
+    Held* holding(int pointer) {
+        if (Held* h = heldBy(pointer)) return h;
+        for (Held& h : held)
+            if (!h.buttons) {
+                h.pointer = pointer;
+                return &h;
+            }
+        return nullptr;  // more pointers down than a hand has fingers
+    }
 };
 Platform platform;
 
@@ -112,33 +144,62 @@ EM_JS(void, reportStopped, (), {
     if (Module.sketchStopped) Module.sketchStopped();
 });
 
-// Positions from the event itself, relative to the canvas, in CSS pixels: a press lands where
-// the pointer was when the button went down, even when nothing moved before it.
-EM_JS(void, listenToMouse, (const char* selector), {
-    var canvas = document.querySelector(UTF8ToString(selector));
-    function send(kind, e) {
-        var r = canvas.getBoundingClientRect();
-        return Module._kit_web_mouse(kind, e.clientX - r.left, e.clientY - r.top, e.button);
-    }
-    canvas.addEventListener(
-        'mousedown', function(e) {
-            send(0, e);
-            e.preventDefault();
-        });
-    // Releases and moves outside the canvas still reach a press that began inside it.
-    window.addEventListener(
-        'mouseup', function(e) { send(1, e); });
-    window.addEventListener(
-        'mousemove', function(e) { send(2, e); });
-    canvas.addEventListener(
-        'mouseenter', function(e) { send(3, e); });
-    canvas.addEventListener(
-        'mouseleave', function(e) { send(4, e); });
-    canvas.addEventListener(
-        'contextmenu', function(e) { e.preventDefault(); });
+EM_JS(void, reportStarted, (), {
+    if (Module.sketchStarted) Module.sketchStarted();
 });
 
-enum MouseKind { kDown = 0, kUp = 1, kMove = 2, kEnter = 3, kLeave = 4 };
+// Positions from the event itself, in window units: a press lands where the pointer was when
+// the button went down, even when nothing moved before it, and through the scale the canvas
+// is shown at. A mouse's second button is a pointermove with a button of its own; a pointer
+// cancelled (the browser took it over after all) lets go of whatever it held.
+EM_JS(void, listenToPointers, (const char* selector, int width, int height), {
+    var canvas = document.querySelector(UTF8ToString(selector));
+    function send(kind, e, button) {
+        var r = canvas.getBoundingClientRect();
+        Module._kit_web_mouse(kind, (e.clientX - r.left) * width / r.width,
+                              (e.clientY - r.top) * height / r.height, button, e.pointerId);
+    }
+    canvas.addEventListener(
+        'pointerdown', function(e) {
+            send(0, e, e.button);
+            // Moves and releases outside the canvas, even outside the page, still reach it.
+            if (canvas.setPointerCapture) canvas.setPointerCapture(e.pointerId);
+            canvas.focus({preventScroll : true});
+        });
+    window.addEventListener(
+        'pointermove', function(e) {
+            if (e.button < 0) {
+                send(2, e, -1);
+            } else if (e.buttons &
+                       (1 << [ 0, 2, 1, 3, 4, 5 ][e.button])) {  // buttons' bits: left, right, middle
+                if (e.target == canvas) send(0, e, e.button);
+            } else {
+                send(1, e, e.button);
+            }
+        });
+    window.addEventListener(
+        'pointerup', function(e) { send(1, e, e.button); });
+    window.addEventListener(
+        'pointercancel', function(e) { send(5, e, -1); });
+    canvas.addEventListener(
+        'mouseenter', function(e) { send(3, e, -1); });
+    canvas.addEventListener(
+        'mouseleave', function(e) { send(4, e, -1); });
+    // No text selection, no focus taken away by a press, no context menu.
+    canvas.addEventListener(
+        'mousedown', function(e) { e.preventDefault(); });
+    canvas.addEventListener(
+        'contextmenu', function(e) { e.preventDefault(); });
+    // The Back and Forward buttons go back and forward when they are let go: not those of a
+    // press on the canvas (its pointer is captured there, so these reach the canvas).
+    function keepPage(e) {
+        if (e.button == 3 || e.button == 4) e.preventDefault();
+    }
+    canvas.addEventListener('mouseup', keepPage);
+    canvas.addEventListener('auxclick', keepPage);
+});
+
+enum MouseKind { kDown = 0, kUp = 1, kMove = 2, kEnter = 3, kLeave = 4, kCancel = 5 };
 
 bool insideWindow(int x, int y) {
     const Context& c = context();
@@ -165,18 +226,21 @@ bool browserWouldAct(int code) {
     }
 }
 
-// Keys reach the page's window wherever the focus is. The key's name goes through a buffer of
-// the module's (kit_web_key_name), then kit_web_key says whether the browser's default is kept
-// from acting. Listeners of our own, like the frames': Emscripten's would cost the page more
-// script than all of them.
-EM_JS(void, listenToKeys, (), {
+// Keys aimed at the sketch: those the canvas gets while it has focus, which it takes now. The
+// key's name goes through a buffer of the module's (kit_web_key_name), then kit_web_key says
+// whether the browser's default is kept from acting. Listeners of our own, like the frames':
+// Emscripten's would cost the page more script than all of them.
+EM_JS(void, listenToKeys, (const char* selector), {
+    var canvas = document.querySelector(UTF8ToString(selector));
     function send(e) {
         stringToUTF8(e.key, Module._kit_web_key_name(), 64);
         if (Module._kit_web_key(e.type == 'keyup' ? 1 : 0, e.location, e.ctrlKey || e.altKey || e.metaKey))
             e.preventDefault();
     }
-    window.addEventListener('keydown', send, true);
-    window.addEventListener('keyup', send, true);
+    canvas.addEventListener('keydown', send);
+    canvas.addEventListener('keyup', send);
+    if (!canvas.hasAttribute('tabindex')) canvas.tabIndex = 0;
+    canvas.focus({preventScroll : true});
 });
 
 EM_JS(void, setCanvasSize, (const char* selector, int width, int height), {
@@ -185,10 +249,20 @@ EM_JS(void, setCanvasSize, (const char* selector, int width, int height), {
     c.height = height;
 });
 
-EM_JS(void, setCssSize, (const char* selector, int width, int height), {
+// The window's size for the page's style, which fits the canvas into the viewport at that
+// aspect.
+EM_JS(void, setWindowSize, (const char* selector, int width, int height), {
     var c = document.querySelector(UTF8ToString(selector));
-    c.style.width = width + 'px';
-    c.style.height = height + 'px';
+    c.style.setProperty('--kit-window-width', width);
+    c.style.setProperty('--kit-window-height', height);
+});
+
+// The canvas's displayed size in device pixels: its CSS box times devicePixelRatio.
+EM_JS(void, displayedPixels, (const char* selector, int* width, int* height), {
+    var r = document.querySelector(UTF8ToString(selector)).getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    HEAP32[width >> 2] = Math.round(r.width * ratio);
+    HEAP32[height >> 2] = Math.round(r.height * ratio);
 });
 
 // One frame for each of the browser's animation frames, until kit_web_frame says stop.
@@ -199,12 +273,11 @@ EM_JS(void, startFrames, (), {
     requestAnimationFrame(f);
 });
 
-// The framebuffer in device pixels for the canvas's CSS size, at the current density.
-void followPixelRatio() {
-    const Context& c = context();
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const int w = static_cast<int>(std::lround(c.windowWidth * ratio)),
-              h = static_cast<int>(std::lround(c.windowHeight * ratio));
+// The framebuffer in device pixels for the canvas as shown, at the current density.
+void followDisplayedSize() {
+    int w = 0, h = 0;
+    displayedPixels(kCanvas, &w, &h);
+    if (w <= 0 || h <= 0) return;  // not laid out (hidden): the frame keeps the last size
     if (w == platform.framebufferWidth && h == platform.framebufferHeight) return;
     setCanvasSize(kCanvas, w, h);
     platform.framebufferWidth = w;
@@ -227,7 +300,7 @@ void frame() {
         return;
     }
     if (hooks::holdFrame()) return;  // the canvas keeps showing the last frame
-    followPixelRatio();
+    followDisplayedSize();
     Context& c = context();
     advanceFrame(*platform.app);
     if (platform.path == DrawPath::Gpu)
@@ -237,6 +310,10 @@ void frame() {
         canvas::drawFrame(c.frame, platform.framebufferWidth, platform.framebufferHeight, c.windowWidth,
                           c.windowHeight);
     hooks::frameDrawn(c.frame);
+    if (!platform.started) {
+        platform.started = true;
+        reportStarted();
+    }
 }
 
 bool openGl(std::string& whyNot) {
@@ -279,8 +356,8 @@ bool open(int width, int height, std::string& whyNot) {
     Context& c = context();
     c.windowWidth = width;
     c.windowHeight = height;
-    setCssSize(kCanvas, width, height);
-    followPixelRatio();
+    setWindowSize(kCanvas, width, height);
+    followDisplayedSize();
     const WebPathChoice choice = choosePath();
     if (!choice.note.empty()) say(choice.note.c_str(), 1);
     if (choice.path == DrawPath::Cpu) {
@@ -294,8 +371,8 @@ bool open(int width, int height, std::string& whyNot) {
         say(choice.says.c_str(), 0);
         platform.path = DrawPath::Gpu;
     }
-    listenToKeys();
-    listenToMouse(kCanvas);
+    listenToKeys(kCanvas);
+    listenToPointers(kCanvas, width, height);
     return true;
 }
 
@@ -332,7 +409,10 @@ EMSCRIPTEN_KEEPALIVE int kit_web_key(int kind, int location, int withModifier) {
 
 }  // extern "C"
 
-extern "C" EMSCRIPTEN_KEEPALIVE void kit_web_mouse(int kind, double cx, double cy, int domButton) {
+// (x, y) in window units; `pointer` tells a mouse, a pen and each finger apart, so that each
+// holds buttons of its own: two fingers down are two presses.
+extern "C" EMSCRIPTEN_KEEPALIVE void kit_web_mouse(int kind, double cx, double cy, int domButton,
+                                                   int pointer) {
     using namespace kit;
     web::Platform& p = web::platform;
     if (!p.app) return;
@@ -340,19 +420,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kit_web_mouse(int kind, double cx, double c
     // The DOM numbers buttons as the kit does: left 0, middle 1, right 2, then the rest.
     const int button = domButton;
     const int bit = 1 << (button & 31);
+    web::Platform::Held* held = kind == web::kDown ? p.holding(pointer) : p.heldBy(pointer);
     switch (kind) {
         case web::kDown:
-            p.buttonsDown |= bit;
+            if (!held || (held->buttons & bit)) return;
+            held->buttons |= bit;
             p.lastButton = button;
             events::mousePressed(x, y, button);
             break;
         case web::kUp:
-            if (!(p.buttonsDown & bit)) return;  // pressed outside the canvas
-            p.buttonsDown &= ~bit;
+            if (!held || !(held->buttons & bit)) return;  // pressed outside the canvas
+            held->buttons &= ~bit;
             events::mouseReleased(x, y, button);
             break;
+        case web::kCancel:
+            if (!held) return;
+            for (int b = 0; b < 32; ++b)
+                if (held->buttons & (1 << b)) events::mouseReleased(x, y, b);
+            held->buttons = 0;
+            break;
         case web::kMove:
-            if (p.buttonsDown)
+            if (held)
                 events::mouseDragged(x, y, p.lastButton);
             else if (web::insideWindow(x, y))
                 events::mouseMoved(x, y);

@@ -96,9 +96,7 @@ void drawFrame(const DrawList& list, int framebufferWidth, int framebufferHeight
     putImage(reinterpret_cast<const uint8_t*>(canvas.image.data()), framebufferWidth, framebufferHeight);
 }
 
-void shutdown() {
-    canvas.pool.reset();
-    canvas.image = {};
-}
+// The pool's workers stay, asleep: joining them would block the page's thread.
+void shutdown() { canvas.image = {}; }
 
 }  // namespace kit::web::canvas

@@ -4,10 +4,18 @@
 PORT 0 (the default) takes a free one. The URL goes to stdout once the socket listens. The
 page is served cross-origin isolated (COOP same-origin, COEP require-corp), so browsers give
 it the threaded module.
+
+Files only, no folder listings. Every response may be stored but is checked again before it
+is used (Cache-Control: no-cache, with an ETag from the file's modification time and size), so
+a reload after a rebuild gets the new files while the page's workers and a reload of the same
+build get 304s instead of the scripts again. A request the files cannot answer, a path with a
+NUL byte or one that is not text, gets a 4xx; the listen backlog takes a burst of visitors.
 """
 import functools
 import http.server
+import os
 import sys
+from http import HTTPStatus
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
@@ -15,10 +23,36 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".js": "text/javascript"}
     quiet = False
     isolated = True
+    etag = None
+
+    def send_head(self):
+        self.etag = None
+        try:
+            path = self.translate_path(self.path)
+            if os.path.isdir(path):  # the folder's address serves its index.html, others a redirect
+                path = os.path.join(path, "index.html") if self.path.split("?")[0].endswith("/") else ""
+            if os.path.isfile(path):
+                s = os.stat(path)
+                self.etag = f'"{s.st_mtime_ns:x}-{s.st_size:x}"'
+                if self.etag in (t.strip() for t in self.headers.get("If-None-Match", "").split(",")):
+                    self.send_response(HTTPStatus.NOT_MODIFIED)
+                    self.end_headers()
+                    return None
+            return super().send_head()
+        except (ValueError, UnicodeError):  # a NUL byte, a path that is not text
+            self.etag = None
+            self.send_error(HTTPStatus.BAD_REQUEST, "Bad path")
+            return None
+
+    def list_directory(self, path):
+        self.send_error(HTTPStatus.NOT_FOUND, "File not found")
+        return None
 
     def end_headers(self):
-        # Always the files just built.
-        self.send_header("Cache-Control", "no-store")
+        # Stored, but checked again each time, so a rebuilt page is never served stale.
+        self.send_header("Cache-Control", "no-cache")
+        if self.etag:
+            self.send_header("ETag", self.etag)
         if self.isolated:
             # Cross-origin isolated, so that the page gets shared memory and its threaded module.
             self.send_header("Cross-Origin-Opener-Policy", "same-origin")
@@ -30,12 +64,24 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
             super().log_message(*args)
 
 
-def make_server(folder, port=0, quiet=False, isolated=True):
-    """isolated=False serves the page as a static host without the isolation headers would."""
-    handler = functools.partial(type("Handler", (PageHandler,), {"quiet": quiet, "isolated": isolated}),
+class PageServer(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    request_queue_size = 1024  # connections waiting to be taken; the system may cap it lower
+    quiet = False
+
+    def handle_error(self, request, client_address):
+        # A visitor gone mid-answer, and the like: one line, not a traceback.
+        if not self.quiet:
+            print(f"serve.py: {client_address[0]}:{client_address[1]}: {sys.exc_info()[1]!r}", file=sys.stderr)
+
+
+def make_server(folder, port=0, quiet=False, isolated=True, handler=PageHandler):
+    """isolated=False serves the page as a static host without the isolation headers would;
+    handler: PageHandler or a class made from it."""
+    handler = functools.partial(type("Handler", (handler,), {"quiet": quiet, "isolated": isolated}),
                                 directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
-    server.daemon_threads = True
+    server = PageServer(("127.0.0.1", port), handler)
+    server.quiet = quiet
     return server
 
 

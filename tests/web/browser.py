@@ -1,38 +1,49 @@
-"""The page in headless Chromium, driven through the DevTools protocol.
+"""The page in a browser engine, Chromium or Firefox ESR, driven with puppeteer-core.
 
-Page(folder) serves `folder` on a free port of 127.0.0.1, starts a Chromium of its own
-(fresh profile, free debugging port), opens the page and records every request the page
-makes and every line it writes to the console. Input goes in as real browser input events
-(Input.dispatchMouseEvent and Input.dispatchKeyEvent); what the page shows comes out as
-screenshots.
+Page(folder) serves `folder` on a free port of 127.0.0.1, starts a browser of its own (fresh
+profile) through driver.mjs, opens the page and records every request the page makes and
+every line it writes to the console. Input goes in as real browser input events (mouse
+buttons, keys, touches); what the page shows comes out as screenshots. Positions are in the
+sketch's window units and go through the scale the canvas is shown at.
 
-Headless Chromium has no GPU: its WebGL is SwiftShader, so the page draws with the CPU
-rasterizer unless the address asks for WebGL (query "renderer=gpu"). The server sends the
+The engine is SKETCH_BROWSER's, chromium unless told: Debian's chromium over the DevTools
+protocol, or firefox, Debian's firefox-esr over WebDriver BiDi. Headless Chromium has no GPU:
+its WebGL is SwiftShader, so the page draws with the CPU rasterizer unless the address asks
+for WebGL (query "renderer=gpu"). Firefox runs on the X display where there is one (ctest
+gives it a private Xvfb: WebGL on llvmpipe, which the page also leaves to the CPU
+rasterizer) and headless without WebGL where there is none. The server sends the
 cross-origin isolation headers, so the page loads its threaded module, unless isolated=False.
+
+puppeteer-core is the one ctest installs (SKETCH_NODE_MODULES, build/tests/web/node/...).
 """
 import base64
 import io
 import json
 import os
+import queue
 import shutil
 import subprocess
 import sys
 import tempfile
 import threading
 import time
-import urllib.request
 
-import websocket
 from PIL import Image
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "kit", "web"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "kit", "web"))
 import serve  # noqa: E402
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 # The pages `make web` builds; SKETCH_WEB_BUILD points elsewhere.
 WEB_BUILD = os.environ.get("SKETCH_WEB_BUILD", os.path.join(ROOT, "build-web"))
 PAGE = os.path.join(WEB_BUILD, "page")
 TEST_PAGE = os.path.join(WEB_BUILD, "test-page")
+NODE_MODULES = os.environ.get("SKETCH_NODE_MODULES", os.path.join(ROOT, "build", "tests", "web", "node",
+                                                                  "node_modules"))
+ENGINE = os.environ.get("SKETCH_BROWSER", "chromium")
+EXECUTABLES = {"chromium": "chromium", "firefox": "firefox-esr"}
+WINDOW = (1024, 768)  # the sketch's window, in its units
 
 DEADLINE = 30.0  # seconds for any one condition; a slow machine waits, a broken page fails
 
@@ -49,183 +60,173 @@ def wait_for(condition, what, deadline=DEADLINE, interval=0.02):
         time.sleep(interval)
 
 
-def chromium_command(profile, width, height, prefix=(), flags=()):
-    command = [*prefix, shutil.which("chromium") or "chromium", "--headless=new", *flags,
-               "--enable-unsafe-swiftshader", f"--window-size={width},{height}",
-               "--disable-background-networking", "--disable-component-update", "--disable-sync",
-               "--no-first-run", "--disable-quic", "--no-default-browser-check",
-               "--disable-extensions", "--mute-audio", f"--user-data-dir={profile}",
-               "--remote-debugging-port=0", "about:blank"]
-    if os.geteuid() == 0:
-        command.insert(len(prefix) + 1, "--no-sandbox")  # Chromium refuses root without it
-    return command
+class Driver:
+    """driver.mjs under node: one request at a time, each answered within the deadline."""
 
-
-class DevTools:
-    """One websocket to the browser; page commands go through a flat session."""
-
-    def __init__(self, url):
-        self.ws = websocket.create_connection(url, timeout=DEADLINE, suppress_origin=True)
+    def __init__(self, prefix=()):
+        if not os.path.isdir(os.path.join(NODE_MODULES, "puppeteer-core")):
+            raise RuntimeError(f"no puppeteer-core in {NODE_MODULES}: run the web tier from ctest, which installs it")
+        env = dict(os.environ, SKETCH_NODE_MODULES=NODE_MODULES)
+        self.process = subprocess.Popen([*prefix, shutil.which("node") or "node", os.path.join(HERE, "driver.mjs")],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
+        self.replies = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
         self.next_id = 0
-        self.events = []
-        self.lock = threading.Lock()
 
-    def send(self, method, params=None, session=None):
-        with self.lock:
-            self.next_id += 1
-            message = {"id": self.next_id, "method": method, "params": params or {}}
-            if session:
-                message["sessionId"] = session
-            self.ws.send(json.dumps(message))
-            while True:
-                reply = json.loads(self.ws.recv())
-                if reply.get("id") == self.next_id:
-                    if "error" in reply:
-                        raise RuntimeError(f"{method}: {reply['error']}")
-                    return reply.get("result", {})
-                if "method" in reply:
-                    self.events.append(reply)
+    def _read(self):
+        for line in self.process.stdout:
+            self.replies.put(json.loads(line))
+        self.replies.put(None)
+
+    def call(self, op, deadline=2 * DEADLINE, **args):
+        self.next_id += 1
+        self.process.stdin.write(json.dumps({"id": self.next_id, "op": op, **args}) + "\n")
+        self.process.stdin.flush()
+        try:
+            reply = self.replies.get(timeout=deadline)
+        except queue.Empty:
+            raise AssertionError(f"the browser driver did not answer {op} in {deadline} s") from None
+        if reply is None:
+            raise RuntimeError(f"the browser driver exited (status {self.process.wait()}) during {op}")
+        assert reply["id"] == self.next_id, reply
+        if "error" in reply:
+            raise RuntimeError(f"{op}: {reply['error']}")
+        return reply["value"]
 
     def close(self):
-        self.ws.close()
+        try:
+            self.call("close", deadline=DEADLINE)
+        except (AssertionError, RuntimeError, OSError):
+            pass
+        try:
+            self.process.stdin.close()
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+
+
+class GatedHandler(serve.PageHandler):
+    """Holds requests for one file until the test lets them through."""
+    gated = None  # (path, threading.Event)
+
+    def do_GET(self):
+        if self.gated and self.path.split("?")[0] == "/" + self.gated[0]:
+            self.gated[1].wait(DEADLINE)
+        super().do_GET()
 
 
 class Page:
     def __init__(self, folder=TEST_PAGE, scale=1, width=1100, height=900, prefix=(), flags=(), query="",
-                 isolated=True, before_load=None):
-        """prefix: what to start Chromium under, e.g. ("taskset", "-c", "0,1"); flags: more
-        of Chromium's own, e.g. another GL backend; query: the page address's, e.g.
-        "renderer=gpu"; before_load: a script run in the page before any of its own."""
+                 isolated=True, before_load=None, engine=ENGINE, mobile=False, url=None, gate=None):
+        """prefix: what to start the driver and so the browser under, e.g. ("taskset", "-c",
+        "0,1"); flags: more of Chromium's own, e.g. another GL backend; query: the page
+        address's, e.g. "renderer=gpu"; before_load: a script run in the page before any of
+        its own; mobile: a phone's viewport (its meta tag honoured) with touch; url: open this
+        instead of the served page (a file:// one); gate: a file name whose requests wait for
+        release()."""
         if not os.path.exists(os.path.join(folder, "index.html")):
             raise RuntimeError(f"no page in {folder}: build it first (make web)")
-        self.scale = scale
-        self.query = query
-        self.before_load = before_load
-        self.server = serve.make_server(folder, 0, quiet=True, isolated=isolated)
+        self.engine, self.scale, self.query = engine, scale, query
+        self.width, self.height, self.mobile = width, height, mobile
+        self.gate = threading.Event()
+        handler = type("Gated", (GatedHandler,), {"gated": (gate, self.gate) if gate else None})
+        self.server = serve.make_server(folder, 0, quiet=True, isolated=isolated, handler=handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
-        self.profile = tempfile.mkdtemp(prefix="sketch-chromium-")
-        self.browser = subprocess.Popen(chromium_command(self.profile, width, height, prefix, flags),
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        self.profile = tempfile.mkdtemp(prefix=f"sketch-{engine}-")
+        self.driver = None
         try:
-            self._connect(width, height)
+            self.driver = Driver(prefix)
+            launched = self.driver.call("launch", engine=engine, executable=shutil.which(EXECUTABLES[engine]),
+                                        profile=self.profile, width=width, height=height, scale=scale,
+                                        mobile=mobile, flags=list(flags), beforeLoad=before_load,
+                                        timeout=DEADLINE * 1000)
+            self.browser_pid = launched["pid"]
+            self.loaded_at = time.monotonic()
+            self.url = url or self.origin + "/" + (f"?{query}" if query else "")
+            self.driver.call("goto", url=self.url)
         except BaseException:
             self.close()
             raise
 
-    def _connect(self, width, height):
-        active = os.path.join(self.profile, "DevToolsActivePort")
-
-        def port_file():
-            if self.browser.poll() is not None:
-                raise RuntimeError(f"chromium exited with status {self.browser.returncode}")
-            if os.path.exists(active):
-                with open(active) as f:
-                    lines = f.read().split("\n")
-                if len(lines) >= 2 and lines[1]:
-                    return lines
-            return None
-        port, path = wait_for(port_file, "Chromium's debugging port")[:2]
-        self.devtools = DevTools(f"ws://127.0.0.1:{port}{path}")
-        target = self.devtools.send("Target.createTarget", {"url": "about:blank"})["targetId"]
-        self.session = self.devtools.send("Target.attachToTarget",
-                                          {"targetId": target, "flatten": True})["sessionId"]
-        self.send("Network.enable")
-        self.send("Page.enable")
-        self.send("Runtime.enable")
-        if self.before_load:
-            self.send("Page.addScriptToEvaluateOnNewDocument", {"source": self.before_load})
-        self.width, self.height = width, height
-        self.send("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": self.scale, "mobile": False})
-        self.loaded_at = time.monotonic()
-        self.send("Page.navigate", {"url": self.origin + "/" + (f"?{self.query}" if self.query else "")})
-        wait_for(lambda: self.evaluate("document.readyState") == "complete", "the page to load")
-
-    def send(self, method, params=None):
-        return self.devtools.send(method, params, self.session)
+    def release(self):
+        """Lets the gated file's requests through."""
+        self.gate.set()
 
     def evaluate(self, expression):
-        result = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True})
-        if "exceptionDetails" in result:
-            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
-        return result["result"].get("value")
+        """The expression's value in the page; a promise is waited for."""
+        return self.driver.call("evaluate", expression=expression)
 
     def set_scale(self, scale):
         """A new device pixel ratio for the loaded page, as zooming or another screen gives."""
-        self.send("Emulation.setDeviceMetricsOverride",
-                  {"width": self.width, "height": self.height, "deviceScaleFactor": scale, "mobile": False})
+        self.driver.call("viewport", width=self.width, height=self.height, scale=scale, mobile=self.mobile)
         self.scale = scale
 
     def console(self):
-        """Every line the page wrote to the console so far: (level, text)."""
-        self.evaluate("0")  # collects the events that arrived meanwhile
-        lines = []
-        for e in self.devtools.events:
-            if e.get("method") == "Runtime.consoleAPICalled":
-                p = e["params"]
-                lines.append((p["type"], " ".join(str(a.get("value", a.get("description", "")))
-                                                  for a in p["args"])))
-        return lines
+        """Every line the page wrote to the console so far: (level, text), level as
+        puppeteer names it (log, warn, error, ...)."""
+        return [tuple(line) for line in self.driver.call("console")]
 
     def sketch_says(self):
         """The page's own console lines, without their "sketch: " prefix."""
-        return [(level, text[len("sketch: "):]) for level, text in self.console()
-                if text.startswith("sketch: ")]
+        return [(level, text[len("sketch: "):]) for level, text in self.console() if text.startswith("sketch: ")]
 
     def requests(self):
-        """Every URL the page asked for, in order, websockets included."""
-        self.evaluate("0")  # collects the events that arrived meanwhile
-        urls = []
-        for e in self.devtools.events:
-            if e.get("method") == "Network.requestWillBeSent":
-                urls.append(e["params"]["request"]["url"])
-            elif e.get("method") == "Network.webSocketCreated":
-                urls.append(e["params"]["url"])
-        return urls
+        """Every URL the page asked for, in order."""
+        return self.driver.call("requests")
 
-    # Input, in CSS pixels of the viewport.
+    # Input, in window units through the canvas's displayed scale.
     def canvas_origin(self):
-        r = self.evaluate("(function(){var r=document.getElementById('canvas')"
-                          ".getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()")
-        return r
+        """The canvas as laid out: left, top, width, height in CSS pixels of the viewport."""
+        return self.evaluate("(function(){var r=document.getElementById('canvas')"
+                             ".getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()")
 
-    BUTTONS = {"left": 1, "right": 2, "middle": 4}
+    def to_viewport(self, x, y):
+        left, top, width, height = self.canvas_origin()
+        return left + x * width / WINDOW[0], top + y * height / WINDOW[1]
 
     def press(self, x, y, button="left"):
-        """A press and release at (x, y) of the canvas, with no pointer motion before it."""
-        left, top = self.canvas_origin()[:2]
-        for kind, buttons in (("mousePressed", self.BUTTONS[button]), ("mouseReleased", 0)):
-            self.send("Input.dispatchMouseEvent", {"type": kind, "x": left + x, "y": top + y,
-                                                   "button": button, "buttons": buttons,
-                                                   "clickCount": 1})
+        """A press and release at window point (x, y): left, middle, right, back or forward."""
+        vx, vy = self.to_viewport(x, y)
+        self.driver.call("press", x=vx, y=vy, button=button)
 
-    KEYS = {"Backspace": ("Backspace", 8), "Delete": ("Delete", 46), "Escape": ("Escape", 27)}
-
-    def key(self, name, kind, repeat=False):
-        code, vk = self.KEYS[name] if name in self.KEYS else ("Key" + name.upper(), ord(name.upper()))
-        params = {"type": kind, "key": name, "code": code, "windowsVirtualKeyCode": vk,
-                  "nativeVirtualKeyCode": vk, "autoRepeat": repeat}
-        if len(name) == 1 and kind == "keyDown":
-            params["text"] = name
-        self.send("Input.dispatchKeyEvent", params)
+    def key(self, name, kind):
+        """A key going "down" (again: a repeat) or "up", by its DOM key name."""
+        self.driver.call("key", key=name, kind=kind)
 
     def tap(self, name):
-        self.key(name, "keyDown")
-        self.key(name, "keyUp")
+        self.key(name, "down")
+        self.key(name, "up")
+
+    def touch_start(self, x, y):
+        """A finger down at window point (x, y); returns the finger for touch_move and touch_end."""
+        vx, vy = self.to_viewport(x, y)
+        return self.driver.call("touchStart", x=vx, y=vy)
+
+    def touch_move(self, finger, x, y):
+        vx, vy = self.to_viewport(x, y)
+        self.driver.call("touchMove", touch=finger, x=vx, y=vy)
+
+    def touch_end(self, finger):
+        self.driver.call("touchEnd", touch=finger)
 
     # What the page shows.
+    def viewport_screenshot(self):
+        """The whole viewport, in device pixels (an RGB image)."""
+        data = self.driver.call("screenshot")
+        return Image.open(io.BytesIO(base64.b64decode(data))).convert("RGB")
+
     def screenshot(self):
         """The canvas as shown, in device pixels (an RGB image)."""
-        data = self.send("Page.captureScreenshot", {"format": "png"})["data"]
-        image = Image.open(io.BytesIO(base64.b64decode(data))).convert("RGB")
+        image = self.viewport_screenshot()
         left, top, width, height = self.canvas_origin()
         s = self.scale
-        return image.crop((round(left * s), round(top * s), round((left + width) * s),
-                           round((top + height) * s)))
+        return image.crop((round(left * s), round(top * s), round((left + width) * s), round((top + height) * s)))
 
     def status(self):
+        """The line shown over the canvas, '' where there is none."""
         return self.evaluate("(function(){var s=document.getElementById('status');"
                              "return s.hidden ? '' : s.textContent;})()")
 
@@ -250,18 +251,19 @@ class Page:
 
     def close(self):
         try:
-            if hasattr(self, "devtools"):
-                self.devtools.close()
+            if self.driver:
+                self.driver.close()
         finally:
-            self.browser.terminate()
-            try:
-                self.browser.wait(10)
-            except subprocess.TimeoutExpired:
-                self.browser.kill()
-                self.browser.wait()
+            self.gate.set()
             self.server.shutdown()
             self.server.server_close()
             shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def after_animation_frames(page, n):
+    """Returns once the browser has run n more animation frames: the page's own clock."""
+    page.evaluate(f"new Promise(function(done){{var n={n};function f(){{if(--n<=0)done(1);"
+                  "else requestAnimationFrame(f);}requestAnimationFrame(f);})")
 
 
 def parse_frame_list(text):

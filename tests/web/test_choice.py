@@ -1,7 +1,8 @@
 """Which renderer draws the page, chosen before it draws: the CPU rasterizer where WebGL is
 missing, refused for a performance caveat or a software one (headless Chromium's is
-SwiftShader), WebGL elsewhere, and the page address's renderer=gpu|cpu over both. The page
-says once on the console which draws and why; without WebAssembly SIMD it says it cannot run.
+SwiftShader, Firefox's under Xvfb llvmpipe), WebGL elsewhere, and the page address's
+renderer=gpu|cpu over both. The page says once on the console which draws and why; without
+WebAssembly SIMD it says it cannot run, and what would.
 
 What a browser offers is arranged with a script run before the page's own: WebGL taken
 away, refused under failIfMajorPerformanceCaveat, or reporting a real GPU's name."""
@@ -23,16 +24,18 @@ WebGLRenderingContext.prototype.getParameter=function(p){
 NO_SIMD = "WebAssembly.validate=function(){return false;};"
 
 CPU, GL = "the CPU rasterizer draws: ", "WebGL draws: "
+# How the engine's own WebGL names itself, as far as the page's line gives it.
+SOFTWARE = {"chromium": "ANGLE (Google, Vulkan", "firefox": "llvmpipe"}[browser.ENGINE]
 
 # query, what the browser offers, what draws, what the console's line begins with, whether a
 # note about the parameter comes first.
 CASES = [
-    ("", None, "cpu", CPU + "WebGL here is a software renderer (ANGLE (Google, Vulkan", False),
+    ("", None, "cpu", CPU + "WebGL here is a software renderer (" + SOFTWARE, False),
     ("", NO_WEBGL, "cpu", CPU + "this browser gives the page no WebGL", False),
-    ("", CAVEAT_REFUSED, "cpu", CPU + "the browser's WebGL has a major performance caveat (ANGLE", False),
+    ("", CAVEAT_REFUSED, "cpu", CPU + "the browser's WebGL has a major performance caveat (" + SOFTWARE, False),
     ("", REAL_GPU, "gpu", GL + "on " + GPU, False),
     ("renderer=cpu", REAL_GPU, "cpu", CPU + "renderer=cpu asks for it", False),
-    ("renderer=gpu", None, "gpu", GL + "renderer=gpu asks for it (ANGLE (Google, Vulkan", False),
+    ("renderer=gpu", None, "gpu", GL + "renderer=gpu asks for it (" + SOFTWARE, False),
     ("renderer=gpu", NO_WEBGL, "cpu", CPU + "renderer=gpu asks for WebGL, but this browser gives the page no WebGL",
      False),
     ("renderer=GPU", REAL_GPU, "gpu", GL + "on " + GPU, True),
@@ -59,7 +62,7 @@ class Choice(unittest.TestCase):
                     self.assertEqual(len(lines), expected, lines)
                     if noted:
                         value = query.split("=", 1)[1]
-                        self.assertEqual(lines[0], ("warning", f"renderer={value} is neither gpu nor cpu; ignored"))
+                        self.assertEqual(lines[0], ("warn", f"renderer={value} is neither gpu nor cpu; ignored"))
                     level, text = lines[-1]
                     self.assertEqual(level, "log")
                     self.assertTrue(text.startswith(says), text)
@@ -73,7 +76,7 @@ class Choice(unittest.TestCase):
         try:
             browser.wait_for(page.status, "the page's message")
             self.assertEqual(page.status(), "The sketch cannot run here: this browser has no WebAssembly SIMD, "
-                                            "which the sketch needs.")
+                                            "which the sketch needs. A current Chrome, Edge, Firefox or Safari has it.")
             self.assertEqual([u for u in page.requests() if ".js" in u or ".wasm" in u], [])
         finally:
             page.close()

@@ -7,11 +7,12 @@ be identical, with the threaded module and with the single-threaded one.
 
 On the WebGL path (renderer=gpu) the blend is the browser's GL: pixels that every shape either
 covers fully or misses must match to the bit; edge pixels within the render tier's
-tolerances. The CPU renderer rounds as llvmpipe's 8-bit blend does, so the page is drawn once
-on Mesa's llvmpipe (through ANGLE on EGL, still headless), where interiors must be identical,
-and once on Chromium's own SwiftShader. That one rounds each blend once, where llvmpipe rounds
-each of its two products, so where translucent layers stack its interiors are a level off, and
-its edges are held to the 16-sample reference's tolerance rather than to llvmpipe's."""
+tolerances. The CPU renderer rounds as llvmpipe's 8-bit blend does, so the page is drawn on
+Mesa's llvmpipe (in Chromium through ANGLE on EGL, still headless; in Firefox on its X
+display), where interiors must be identical, and in Chromium once more on its own
+SwiftShader. That one rounds each blend once, where llvmpipe rounds each of its two products,
+so where translucent layers stack its interiors are a level off, and its edges are held to the
+16-sample reference's tolerance rather than to llvmpipe's."""
 import os
 import random
 import subprocess
@@ -142,21 +143,25 @@ class SeededFrame:
         self.assertLess(c["edge_mean"], self.mean_edge)
 
 
+CHROMIUM = browser.ENGINE == "chromium"
+
+
 class OnLlvmpipe(SeededFrame, unittest.TestCase):
-    flags = ("--use-angle=gl-egl", "--ignore-gpu-blocklist")
+    flags = ("--use-angle=gl-egl", "--ignore-gpu-blocklist") if CHROMIUM else ()
     renderer = "llvmpipe"
     worst_edge, mean_edge = WORST_EDGE_VS_COVERAGE, MEAN_EDGE_VS_COVERAGE
 
 
-class OnSwiftShader(SeededFrame, unittest.TestCase):
-    renderer = "SwiftShader"
-    interior_levels = 1
-    worst_edge, mean_edge = WORST_EDGE_VS_16, MEAN_EDGE_VS_16
+if CHROMIUM:
+    class OnSwiftShader(SeededFrame, unittest.TestCase):
+        renderer = "SwiftShader"
+        interior_levels = 1
+        worst_edge, mean_edge = WORST_EDGE_VS_16, MEAN_EDGE_VS_16
 
 
 class OnTheCpuPath(SeededFrame, unittest.TestCase):
     query = ""
-    renderer = "SwiftShader"
+    renderer = "SwiftShader" if CHROMIUM else "llvmpipe"
     draws = "the CPU rasterizer draws: WebGL here is a software renderer"
     exact = True
 

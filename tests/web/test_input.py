@@ -1,15 +1,17 @@
-"""The sketch in the browser, driven with real input events between held frames: presses at
-the pointer, the colours of circles, lines and text, Backspace, Delete and other keys, a
-high-density screen and a pixel ratio that changes after the page loaded. Frames are stepped
-with the test page's hooks, so every screenshot shows a frame whose draw list is known to the
-bit.
+"""The sketch in the browser, driven with real input events between held frames: presses of
+every mouse button at the pointer (Back and Forward too, which leave the page where it is),
+the colours of circles, lines and text, Backspace, Delete and other keys, a high-density
+screen and a pixel ratio that changes after the page loaded. Frames are stepped with the test
+page's hooks, so every screenshot shows a frame whose draw list is known to the bit.
 
 Every test runs on each of the page's paths (PATHS): the CPU rasterizer with the threaded
-module and with the single-threaded one, and WebGL."""
+module and with the single-threaded one, and WebGL (Chromium's SwiftShader, Firefox's
+llvmpipe)."""
 import math
 import unittest
 
 import browser
+from browser import after_animation_frames
 from sketch_frames import (BLACK, CORE, HELP_BOX, RING, TEXT_AFTER_A_CIRCLE, WHITE, circle_probes,
                            circles, colours_in, lines, pixel)
 
@@ -18,12 +20,21 @@ from sketch_frames import (BLACK, CORE, HELP_BOX, RING, TEXT_AFTER_A_CIRCLE, WHI
 PATHS = {"CpuThreads": ("", True), "CpuOneThread": ("", False), "Gpu": ("renderer=gpu", True)}
 
 
+# Events the page's own listeners have had their say on, as the window sees them after.
+SEEN = """window.seen = [];
+['mouseup', 'auxclick', 'contextmenu'].forEach(function(kind) {
+  window.addEventListener(kind, function(e) { seen.push([kind, e.button, e.defaultPrevented]); });
+});"""
+
+
 class HeldPage:
     scale = 1
     query, isolated = PATHS["CpuThreads"]
+    before_load = None
 
     def setUp(self):
-        self.page = browser.Page(browser.TEST_PAGE, scale=self.scale, query=self.query, isolated=self.isolated)
+        self.page = browser.Page(browser.TEST_PAGE, scale=self.scale, query=self.query, isolated=self.isolated,
+                                 before_load=self.before_load)
         self.addCleanup(self.page.close)
         browser.wait_for(lambda: self.page.frames() > 0, "the first frame")
         self.page.hold(0)
@@ -55,13 +66,33 @@ class HeldPage:
 
 
 class Presses(HeldPage):
+    before_load = SEEN
+
     def test_any_button_adds_a_circle_at_the_pointer(self):
-        for button, (x, y) in (("left", (300, 250)), ("middle", (700, 260)), ("right", (512, 560))):
+        for button, (x, y) in (("left", (300, 250)), ("middle", (700, 260)), ("right", (512, 560)),
+                               ("back", (150, 620)), ("forward", (880, 600))):
             with self.subTest(button=button):
                 landed, shot, now = self.press_and_locate(x, y, button)
                 self.assertAlmostEqual(landed[0], x, delta=1e-3)
                 self.assertAlmostEqual(landed[1], y, delta=1e-3)
                 self.assert_circle_shown(shot, *now[-1])
+
+    def test_back_and_forward_leave_the_page_where_it_is(self):
+        p = self.page
+        self.assertEqual(p.evaluate("history.length"), 2, "the page has one to go back to")
+        p.evaluate("window.stayed = true")
+        p.press(400, 300, "back")
+        p.press(600, 300, "forward")
+        p.press(500, 500, "right")
+        self.assertEqual(len(circles(self.step(2))), 3)
+        after_animation_frames(p, 10)
+        self.assertEqual(p.evaluate("[location.href, window.stayed === true]"), [p.url, True])
+        seen = p.evaluate("seen")
+        acted_on = [e for e in seen if e[1] in (3, 4) or e[0] == "contextmenu"]
+        self.assertIn(["mouseup", 3, True], seen)
+        self.assertIn(["mouseup", 4, True], seen)
+        self.assertIn(["contextmenu", 2, True], seen, "no context menu")
+        self.assertEqual([e for e in acted_on if not e[2]], [], "what the browser would act on is cancelled")
 
     def test_help_text_is_white_until_a_circle_is_drawn_then_alpha_200_for_good(self):
         p = self.page
@@ -72,8 +103,7 @@ class Presses(HeldPage):
         self.assertEqual(colours_in(p.screenshot(), HELP_BOX), {BLACK, WHITE})
         self.step()
         self.assertEqual(colours_in(p.screenshot(), HELP_BOX), {BLACK, TEXT_AFTER_A_CIRCLE})
-        p.key("Backspace", "keyDown")
-        p.key("Backspace", "keyUp")
+        p.tap("Backspace")
         self.assertEqual(circles(self.step()), [])
         self.assertEqual(colours_in(p.screenshot(), HELP_BOX), {BLACK, TEXT_AFTER_A_CIRCLE})
 
@@ -112,15 +142,14 @@ class Keys(HeldPage):
     def test_holding_backspace_removes_the_newest_circle_once_on_release(self):
         p = self.page
         self.assertEqual(len(self.press_three()), 3)
-        p.key("Backspace", "keyDown")
-        for _ in range(5):
-            p.key("Backspace", "keyDown", repeat=True)
+        for _ in range(6):  # the first press, then repeats
+            p.key("Backspace", "down")
         held = circles(self.step())
         self.assertEqual(len(held), 3, "nothing goes while the key is down")
         shot = p.screenshot()
         for c in held:
             self.assert_circle_shown(shot, *c)
-        p.key("Backspace", "keyUp")
+        p.key("Backspace", "up")
         after = circles(self.step())
         self.assertEqual(len(after), 2)
         for (was, _), (now, _) in zip(held, after):  # the two oldest, one step on
@@ -151,9 +180,7 @@ class Keys(HeldPage):
         frames = p.frames()
         p.hold(-1)  # frames would run freely now, if the loop still ran
         p.press(300, 300)
-        p.send("Runtime.evaluate", {"expression": "new Promise(function(done){var n=10;function f(){"
-                                                  "if(--n<=0)done(1);else requestAnimationFrame(f);}"
-                                                  "requestAnimationFrame(f);})", "awaitPromise": True})
+        after_animation_frames(p, 10)
         self.assertEqual(p.frames(), frames)
 
 

@@ -1,19 +1,12 @@
-"""The page `make web` serves, as a person opens it: its contents, its help text, what it
-fetches, and Escape."""
+"""The page `make web` serves, as a person opens it in a window with room for the sketch: its
+contents, its help text, its one console line, what it fetches, and Escape."""
 import unittest
 
 import browser
+from browser import after_animation_frames
 from sketch_frames import BLACK, HELP_BOX, WHITE, colours_in
 
 FRAMES_WAITED = 10
-
-
-def after_animation_frames(page, n):
-    """Resolves once the browser has run n more animation frames: the page's own clock."""
-    page.send("Runtime.evaluate", {
-        "expression": f"new Promise(function(done){{var n={n};function f(){{if(--n<=0)done(1);"
-                      "else requestAnimationFrame(f);}requestAnimationFrame(f);})",
-        "awaitPromise": True})
 
 
 class ServedPage:
@@ -32,16 +25,18 @@ class ServedPage:
     def tearDownClass(cls):
         cls.page.close()
 
-    def test_1_shows_a_black_canvas_under_a_plain_title(self):
+    def test_1_shows_a_black_canvas_at_its_own_size_under_a_plain_title(self):
         p = self.page
         self.assertEqual(p.evaluate("document.title"), "Circles")
         self.assertEqual(p.evaluate("document.querySelector('h1').textContent"), "Circles")
         self.assertEqual(p.canvas_origin()[2:], [1024, 768])
         self.assertEqual(p.evaluate("[canvas.width, canvas.height]"), [1024, 768])
-        visible = p.evaluate("Array.from(document.body.children).filter(function(e){"
-                             "return e.tagName != 'SCRIPT' && !e.hidden;}).map(function(e){"
-                             "return e.tagName;})")
-        self.assertEqual(visible, ["H1", "CANVAS"])
+        self.assertEqual(p.evaluate("[scrollX, scrollY, document.documentElement.scrollHeight <= innerHeight]"),
+                         [0, 0, True], "nothing to scroll to")
+        shown = p.evaluate("Array.from(document.querySelectorAll('body *')).filter(function(e){"
+                           "var r=e.getBoundingClientRect();return r.width>0&&r.height>0;}).map(function(e){"
+                           "return e.tagName;})")
+        self.assertEqual(shown, ["H1", "DIV", "CANVAS"], "no loading line once the sketch runs")
         shot = p.screenshot()
         outside_text = set(shot.crop((0, 40, 1024, 768)).getdata())
         self.assertEqual(outside_text, {BLACK})
@@ -64,7 +59,16 @@ class ServedPage:
         strangers = [u for u in requests if not u.startswith(p.origin + "/") and not u.startswith("data:")]
         self.assertEqual(strangers, [])
 
-    def test_4_escape_stops_the_sketch_and_says_so(self):
+    def test_4_the_console_has_the_one_line_while_frames_are_crowded(self):
+        p = self.page
+        # Crowded frames keep the workers at their bands after the page's thread is done with
+        # its own, so that it has them to wait for.
+        for i in range(60):
+            p.press(40 + (i * 97) % 944, 40 + (i * 61) % 688)
+        after_animation_frames(p, 30)
+        self.assert_one_console_line()
+
+    def test_5_escape_stops_the_sketch_and_says_so(self):
         p = self.page
         self.assertEqual(p.status(), "")
         p.tap("Escape")
@@ -74,6 +78,15 @@ class ServedPage:
         after_animation_frames(p, FRAMES_WAITED)
         self.assertEqual(list(before.getdata()), list(p.screenshot().getdata()),
                          "nothing moves or appears once stopped")
+        self.assert_one_console_line()  # the band pool given up too
+
+    def assert_one_console_line(self):
+        lines = self.page.console()
+        self.assertEqual(len(lines), 1, lines)
+        level, text = lines[0]
+        self.assertEqual(level, "log")
+        self.assertTrue(text.startswith("sketch: the CPU rasterizer draws: "), text)
+        self.assertTrue(text.endswith(" threads" if self.isolated else "; 1 thread"), text)
 
 
 class Isolated(ServedPage, unittest.TestCase):
