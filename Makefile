@@ -12,6 +12,7 @@ ASAN_BUILD ?= build-asan
 ARM_BUILD  ?= build-aarch64
 WEB_BUILD  ?= build-web
 WINDOWS_BUILD ?= build-windows
+GLFW_BUILD ?= build-glfw
 WEB_PORT   ?= 8000
 JOBS       ?= $(shell nproc)
 
@@ -19,7 +20,8 @@ BUILD_PACKAGES = cmake g++ make gzip console-setup-linux libglfw3-dev libgl-dev 
                  libx11-dev libxext-dev libxrandr-dev
 TEST_PACKAGES  = $(BUILD_PACKAGES) googletest libgtest-dev xvfb xauth xdotool imagemagick faketime \
                  x11-utils x11-apps libxtst-dev procps openbox x11-xserver-utils \
-                 x11-xkb-utils libxdamage-dev g++-aarch64-linux-gnu qemu-user
+                 x11-xkb-utils libxdamage-dev g++-aarch64-linux-gnu qemu-user \
+                 weston libwayland-dev
 BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth xdotool libxdamage-dev util-linux
 # The web page: Emscripten (its JavaScript tools need acorn), and headless Chromium driven
 # from Python for the web tier and its benchmark.
@@ -59,10 +61,15 @@ test:
 	@cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CONFIG) -DSKETCH_TESTS=ON \
 	       -DSKETCH_E2E_TOOLS=$(abspath $(BUILD))/tests/e2e >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+# The desktop on GLFW and GL alone (no X11), and its Wayland tier: the same program on GLFW's
+# Wayland build under weston. The build fetches that library with apt-get download.
+	@cmake -S . -B $(GLFW_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIT_X11=OFF -DSKETCH_TESTS=ON >/dev/null
+	@cmake --build $(GLFW_BUILD) -j $(JOBS) --target wayland_tier
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ARM_BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|render|leak'
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(GLFW_BUILD) && ctest --output-on-failure -j $(JOBS) -L wayland
 
 # First on two cores, as a small machine has them: the X server and the benchmark both held
 # to them, llvmpipe told so; then on the whole machine; then the real program's CPU use with
@@ -89,4 +96,4 @@ windows:
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target sketch
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(ARM_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(ARM_BUILD) $(WINDOWS_BUILD) $(GLFW_BUILD)
