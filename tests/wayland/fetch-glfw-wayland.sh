@@ -23,7 +23,8 @@ as_who=()
 dpkg-deb -x "$tmp/${package}_"*.deb "$tmp/root"
 lib=$(find "$tmp/root" -type f -name 'libglfw.so.3*' | head -n 1)
 [ -n "$lib" ] || { echo "$0: $package $version holds no libglfw.so.3" >&2; exit 1; }
-nm -D --defined-only "$lib" | grep -q ' glfwGetWaylandDisplay$' ||
+# grep reads on to the end: leaving early would fail nm on a closed pipe.
+nm -D --defined-only "$lib" | grep ' glfwGetWaylandDisplay$' >/dev/null ||
   { echo "$0: $lib is not a Wayland build of GLFW" >&2; exit 1; }
 mkdir -p "$out"
 cp "$lib" "$out/libglfw.so.3.part"
