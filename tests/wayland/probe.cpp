@@ -6,7 +6,7 @@
 //   probe window SECONDS              wait for the window's first frame; prints "X Y W H", its
 //                                     place on the output and its size
 //   probe no-window SECONDS           wait until no window is shown
-//   probe help-text SECONDS           that frame judged: the help text white on black, opaque
+//   probe help-text SECONDS           that frame judged: the help text white on black
 //   probe circle X Y SINCE_MS SECONDS  wait for one whole circle; its core and disc in their
 //                                     colours, no farther from (X, Y) (window units) than a
 //                                     circle made there at SINCE_MS (wall clock) can have gone
@@ -415,7 +415,7 @@ Ring ringAround(const Shot& s, const Rect& r, const Core& c) {
 }
 
 // A circle moves at most 5 units a frame on each axis, and frames come at most some 60 a
-// second: from SINCE_MS to the screenshot it can have gone only so far from the press.
+// second (70 allowed): from SINCE_MS to the screenshot it can have gone only so far.
 double farthestTravel(long long elapsedMs) { return 5 * std::sqrt(2.0) * (elapsedMs * 0.07 + 2); }
 
 int cmdCircle(Output& o, double px, double py, long long sinceMs, double timeout) {
