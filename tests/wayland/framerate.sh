@@ -37,10 +37,10 @@ measure() {
   local try out sketch reference output seen=()
   for ((try = 1; try <= MEASURE_TRIES; try++)); do
     "${as_client[@]}" weston-debug -o "$work/timeline.$try" timeline 2>"$work/weston-debug.err" &
-    helper_pids+=($!)
+    other_pids+=($!)
     sleep "$MEASURE_SECONDS"  # the measuring window itself
-    end_pid TERM "${helper_pids[-1]}"
-    unset 'helper_pids[-1]'
+    end_pid TERM "${other_pids[-1]}"
+    unset 'other_pids[-1]'
     read -r sketch reference output < <(rates "$work/timeline.$try")
     out="sketch $sketch frames/s, weston-simple-shm $reference, the output repainted $output times/s"
     note "$out"
@@ -56,7 +56,7 @@ case_follows_compositor() {
   start_weston headless
   start_sketch
   "${as_client[@]}" weston-simple-shm >"$work/reference.out" 2>&1 &
-  helper_pids+=($!)
+  other_pids+=($!)
   measure
 }
 

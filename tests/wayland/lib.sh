@@ -33,7 +33,7 @@ xvfb_pid=
 weston_pid=
 sketch_pid=
 # Further processes of a scenario's own (a reference client, a log reader), ended likewise.
-helper_pids=()
+other_pids=()
 
 end_pid() {
   kill -"$1" "$2" 2>/dev/null || true
@@ -44,7 +44,7 @@ cleanup() {
   local status=$? pid
   trap - EXIT INT TERM HUP
   [ -z "$sketch_pid" ] || end_pid KILL "$sketch_pid"
-  for pid in "${helper_pids[@]}"; do end_pid KILL "$pid"; done
+  for pid in "${other_pids[@]}"; do end_pid KILL "$pid"; done
   # TERM: weston takes the shell and the other clients it started down with it.
   [ -z "$weston_pid" ] || end_pid TERM "$weston_pid"
   [ -z "$xvfb_pid" ] || end_pid TERM "$xvfb_pid"
