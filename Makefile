@@ -22,7 +22,8 @@ BUILD_PACKAGES = cmake g++ make gzip console-setup-linux libglfw3-dev libgl-dev 
                  libx11-dev libxext-dev libxrandr-dev
 TEST_PACKAGES  = $(BUILD_PACKAGES) googletest libgtest-dev xvfb xauth xdotool imagemagick faketime \
                  x11-utils x11-apps libxtst-dev procps openbox x11-xserver-utils \
-                 x11-xkb-utils libxdamage-dev g++-aarch64-linux-gnu qemu-user
+                 x11-xkb-utils libxdamage-dev g++-aarch64-linux-gnu qemu-user \
+                 weston libwayland-dev
 BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth xdotool libxdamage-dev util-linux
 # The web page: Emscripten (its JavaScript tools need acorn); for the web tier and its
 # benchmark, Chromium and Firefox ESR driven with puppeteer-core (npm installs it into the
@@ -65,6 +66,9 @@ test:
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSKETCH_SANITIZE=ON -DSKETCH_TESTS=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+# The desktop on GLFW and GL alone (no X11): its tiers under Xvfb through GLFW's X11 backend,
+# and the Wayland tier, the same program on GLFW's Wayland build under weston (the build
+# fetches that library with apt-get download).
 	@cmake -S . -B $(GLFW_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIT_X11=OFF -DSKETCH_TESTS=ON >/dev/null
 	@cmake --build $(GLFW_BUILD) -j $(JOBS)
 	@$(MAKE) --no-print-directory web-build
@@ -76,7 +80,7 @@ test:
 	       -DSKETCH_E2E_TOOLS=$(abspath $(BUILD))/tests/e2e >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(GLFW_BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|render|e2e'
+	cd $(GLFW_BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|render|e2e|wayland'
 	cd $(ARM_BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|render|leak'
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
