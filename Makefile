@@ -30,7 +30,7 @@ WEB_PACKAGES   = cmake make gzip console-setup-linux emscripten binaryen nodejs 
 # built from Debian's sources, and its end-to-end scenarios use the native build's tools.
 WINDOWS_PACKAGES      = cmake make gzip console-setup-linux g++ g++-mingw-w64-x86-64-posix python3-glad
 WINDOWS_TEST_PACKAGES = $(WINDOWS_PACKAGES) wine64 googletest
-WINDOWS_CONFIG = -DCMAKE_TOOLCHAIN_FILE=kit/windows/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+WINDOWS_CONFIG = -DCMAKE_TOOLCHAIN_FILE=kit/windows/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
 # Emscripten's tools find Debian's node modules, and keep the libraries they build in the
 # build folder: Debian's own cache is read-only and incomplete.
 WEB_ENV        = NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE=
