@@ -8,8 +8,9 @@
 //   (windows/dpi.h); moving to a monitor of another DPI takes the size Windows suggests there.
 // - The close control asks the loop to end; minimising stops drawing.
 // - While Windows' own loop moves or sizes the window, a timer runs the frames (loop.cpp).
-// - A repaint between frames draws the last frame at the window's size now, so that the part
-//   a resize uncovers shows the sketch's background at once, not what was there before.
+// - A resize, and a repaint between frames, draw the last frame at the window's size now, so
+//   that the part a resize uncovers shows the sketch's background at once, never what was
+//   there before (the frame's border at the size before, under Wine).
 #include <windows.h>
 #include <windowsx.h>
 
@@ -201,6 +202,9 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_SIZE:
             platform.iconified = wParam == SIZE_MINIMIZED;
             takeClientSize();
+            // Before the resize returns, as Windows' own loop goes on to the next move of
+            // the pointer: what it uncovered never shows the frame's old pixels.
+            presentFrame();
             return 0;
         case WM_DPICHANGED: onDpiChanged(window, wParam, lParam); return 0;
         case WM_NCLBUTTONDOWN: {

@@ -68,8 +68,10 @@ void presentFrame() {
     const Context& c = context();
     int width = 0, height = 0;
     clientSize(width, height);
-    // Minimised or of no size, nothing is drawn.
-    if (platform.iconified || width <= 0 || height <= 0 || c.windowWidth <= 0 || c.windowHeight <= 0) return;
+    // Minimised or of no size, nothing is drawn; nor before the renderer has started.
+    if (!platform.ready || platform.iconified || width <= 0 || height <= 0 || c.windowWidth <= 0 ||
+        c.windowHeight <= 0)
+        return;
     if (drawing.path == DrawPath::Gpu) {
         gl2::drawFrame(c.frame, width, height, c.windowWidth, c.windowHeight);
         SwapBuffers(platform.dc);

@@ -16,7 +16,8 @@ namespace kit::windows {
 
 struct Platform {
     HWND window = nullptr;
-    HDC dc = nullptr;  // the window's own (CS_OWNDC), for as long as it lives
+    HDC dc = nullptr;    // the window's own (CS_OWNDC), for as long as it lives
+    bool ready = false;  // its renderer started: a repaint may draw
     bool pacing = true;
     FramePacer pacer;
     bool closeRequested = false;

@@ -159,6 +159,7 @@ bool openWindow(int width, int height, bool fullscreen, std::string& whyNot, Dra
     context().windowHeight = unitsFromPixels(pixelsHigh, k);
     platform.pacer = FramePacer(refreshPeriod(reportedRefreshRate()));
     startClock();
+    platform.ready = true;
     ShowWindow(platform.window, SW_SHOWNORMAL);
     UpdateWindow(platform.window);
     return true;

@@ -204,14 +204,13 @@ TEST_F(WindowsWindow, OnAMonitorAt150PercentTheSameUnitsTakeOneAndAHalfTimesTheP
     EXPECT_TRUE(back == rasterized(w, h));
 }
 
-TEST_F(WindowsWindow, AResizeShowsTheBackgroundInWhatItUncoversBeforeTheNextFrame) {
+TEST_F(WindowsWindow, AResizeShowsTheBackgroundInWhatItUncoversBeforeItReturns) {
     kit::context().style.background = {10, 20, 30, 255};
     kit::windows::runFrame(app);
     RECT outer{};
     GetWindowRect(window(), &outer);
     SetWindowPos(window(), nullptr, 0, 0, outer.right - outer.left + 200, outer.bottom - outer.top + 120,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    UpdateWindow(window());
     const SIZE size = clientSize();
     ASSERT_EQ(size.cx, 1224);
     ASSERT_EQ(size.cy, 888);
