@@ -167,6 +167,7 @@ bool openWindow(int width, int height, bool fullscreen, std::string& whyNot, Dra
 
 void closeWindow() {
     if (!platform.window) return;
+    platform.ready = false;  // nothing drawn again while the renderer goes
     if (drawing.path == DrawPath::Gpu) {
         gl2::shutdown();
         deleteGlContext(drawing.gl);
