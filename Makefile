@@ -3,7 +3,8 @@
 #             unit tests cross-built for aarch64 under qemu-user
 # make bench  frame cost of the renderers, side by side
 # make web    build the sketch as a web page and serve it on 127.0.0.1 (WEB_PORT, 0 for any free one)
-# make windows  build the sketch for Windows: build-windows/sketch.exe, one statically linked file
+# make windows  build the sketch for Windows: build-windows/sketch.exe, one statically linked file,
+#             the release build stripped, its debug information beside it in sketch.exe.debug
 #
 # Each target first installs the Debian packages it needs, then configures with CMake. Where
 # there is no apt-get (macOS, Fedora, Arch) it says once what the build needs and goes on:
@@ -24,18 +25,21 @@ TEST_PACKAGES  = $(BUILD_PACKAGES) googletest libgtest-dev xvfb xauth xdotool im
                  x11-utils x11-apps libxtst-dev procps openbox x11-xserver-utils \
                  x11-xkb-utils libxdamage-dev g++-aarch64-linux-gnu qemu-user \
                  weston libwayland-dev
-BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth xdotool libxdamage-dev util-linux
+BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth xdotool libxdamage-dev util-linux $(WINDOWS_PACKAGES) wine64
 # The web page: Emscripten (its JavaScript tools need acorn); for the web tier and its
 # benchmark, Chromium and Firefox ESR driven with puppeteer-core (npm installs it into the
 # build folder), Python with PIL, and ss for the server's backlog.
 WEB_PACKAGES   = cmake make gzip console-setup-linux emscripten binaryen nodejs node-acorn npm \
                  chromium firefox-esr python3 python3-pil libegl-mesa0 libgl1-mesa-dri iproute2
-# Windows: Debian's MinGW-w64 (POSIX threads) and the GL loader generator; the build machine's
-# g++ makes the font tool that runs during the build. Its tier runs under Wine, with GoogleTest
-# built from Debian's sources, and its end-to-end scenarios use the native build's tools.
-WINDOWS_PACKAGES      = cmake make gzip console-setup-linux g++ g++-mingw-w64-x86-64-posix python3-glad
-WINDOWS_TEST_PACKAGES = $(WINDOWS_PACKAGES) wine64 googletest
-WINDOWS_CONFIG = -DCMAKE_TOOLCHAIN_FILE=kit/windows/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Windows: Debian's MinGW-w64 (POSIX threads, its binutils for windres, objcopy and strip) and
+# the GL loader generator; the build machine's g++ makes the font tool and its python3 draws
+# the icon during the build. Its tier runs under Wine, with GoogleTest built from Debian's
+# sources; its end-to-end scenarios use the native build's tools, xdotool, the X utilities,
+# ImageMagick and script's terminal.
+WINDOWS_PACKAGES      = cmake make gzip console-setup-linux g++ g++-mingw-w64-x86-64-posix \
+                        binutils-mingw-w64-x86-64 python3 python3-glad
+WINDOWS_TEST_PACKAGES = $(WINDOWS_PACKAGES) wine64 googletest xvfb xauth xdotool x11-utils imagemagick bsdutils
+WINDOWS_CONFIG = -DCMAKE_TOOLCHAIN_FILE=kit/windows/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
 # Emscripten's tools find Debian's node modules, and keep the libraries they build in the
 # build folder: Debian's own cache is read-only and incomplete.
 WEB_ENV        = NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE=
@@ -95,14 +99,19 @@ endif
 
 # First on two cores, as a small machine has them: the X server and the benchmark both held
 # to them, llvmpipe told so; then on the whole machine; then the real program's CPU use with
-# the X server's, from outside.
+# the X server's, from outside; then the Windows build under Wine beside the Linux build, on
+# the same two cores.
 bench:
 	$(ENSURE) $(BENCH_PACKAGES)
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target sketch_bench sketch bench_frames
+	@cmake --build $(BUILD) -j $(JOBS) --target sketch_bench sketch bench_frames frame_cost
 	LP_NUM_THREADS=2 taskset -c 0,1 tests/with-xvfb.sh ./$(BUILD)/bench/sketch_bench
 	tests/with-xvfb.sh ./$(BUILD)/bench/sketch_bench
 	bench/cpu_use.sh ./$(BUILD)/sketch ./$(BUILD)/bench/bench_frames
+	@cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CONFIG) -DSKETCH_TESTS=OFF >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target frame_cost
+	@tests/windows/boot-prefix.sh $(abspath $(WINDOWS_BUILD))/wine/bench >/dev/null
+	bench/windows_row.sh ./$(BUILD)/bench/frame_cost ./$(WINDOWS_BUILD)/bench/frame_cost.exe $(abspath $(WINDOWS_BUILD))/wine/bench
 
 web-build:
 	$(ENSURE) $(WEB_PACKAGES)

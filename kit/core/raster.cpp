@@ -28,10 +28,18 @@ struct Target {
     float lineWidth;
 };
 
+// What every disc of one resolution shares, worked out once a frame: a cosine costs several
+// times more in some C runtimes (MinGW's) than a disc's whole preparation elsewhere.
+struct Polygon {
+    int sides;
+    int normals;              // offset into Storage::normals
+    double apothemPerRadius;  // cos(pi / sides)
+};
+
 struct Storage {
     std::vector<Item> items;
-    std::vector<float> normals;               // (nx, ny) pairs, one table for each resolution in the frame
-    std::vector<std::pair<int, int>> tables;  // resolution, offset into normals
+    std::vector<float> normals;  // (nx, ny) pairs, one table for each resolution in the frame
+    std::vector<Polygon> polygons;
     std::vector<uint32_t> bandStart, bandItems;
 };
 
@@ -40,9 +48,9 @@ int clampedRow(double v, int limit) { return static_cast<int>(std::clamp(v, 0.0,
 // Edge normals of the polygon with vertices at angles 2 pi k / sides: the middle of edge k.
 // The table wraps, one edge before the first and one after the last, so that any edge's
 // neighbours lie beside it.
-int normalTable(Storage& s, int sides) {
-    for (const auto& t : s.tables)
-        if (t.first == sides) return t.second;
+const Polygon& polygon(Storage& s, int sides) {
+    for (const Polygon& p : s.polygons)
+        if (p.sides == sides) return p;
     const double pi = 3.141592653589793;
     auto push = [&](int k) {
         const double a = ((k + sides) % sides + 0.5) * 2 * pi / sides;
@@ -52,8 +60,8 @@ int normalTable(Storage& s, int sides) {
     push(-1);
     const int offset = static_cast<int>(s.normals.size());
     for (int k = 0; k <= sides; ++k) push(k);
-    s.tables.push_back({sides, offset});
-    return offset;
+    s.polygons.push_back({sides, offset, std::cos(pi / sides)});
+    return s.polygons.back();
 }
 
 bool finite(const Shape& s) {
@@ -69,10 +77,11 @@ void colour(Item& it, Rgba8 c) {
 
 bool prepareDisc(const Shape& s, Storage& st, const Target& t, Item& it) {
     if (s.resolution < 3) return false;
-    const double r = std::fabs(s.x1), pi = 3.141592653589793;
+    const Polygon& p = polygon(st, s.resolution);
+    const double r = std::fabs(s.x1);
     it.x = s.x0;
     it.y = s.y0;
-    it.disc.apothem = static_cast<float>(r * std::cos(pi / s.resolution));
+    it.disc.apothem = static_cast<float>(r * p.apothemPerRadius);
     const double inner = double(it.disc.apothem) - 0.5, outer = r + 0.5;
     it.disc.inner2 = inner > 0 ? float(inner * inner) : -1.0f;
     it.disc.outer2 = float(outer * outer);
@@ -80,7 +89,7 @@ bool prepareDisc(const Shape& s, Storage& st, const Target& t, Item& it) {
     it.top = clampedRow(std::ceil(s.y0 - outer - 0.5), t.height);
     it.bottom = clampedRow(std::floor(s.y0 + outer - 0.5) + 1, t.height);
     it.disc.sides = s.resolution;
-    it.disc.normals = normalTable(st, s.resolution);
+    it.disc.normals = p.normals;
     return true;
 }
 
@@ -138,7 +147,7 @@ size_t bytesOf(const std::vector<T>& v) {
 void prepare(const DrawList& list, const Target& t, Storage& st) {
     st.items.clear();
     st.normals.clear();
-    st.tables.clear();
+    st.polygons.clear();
     for (const Shape& s : list.shapes) {
         if (!finite(s)) continue;
         Item it;
@@ -288,7 +297,7 @@ void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, in
 
 size_t rasterStorageBytes() {
     const Storage& s = storage();
-    return sizeof(Storage) + bytesOf(s.items) + bytesOf(s.normals) + bytesOf(s.tables) +
+    return sizeof(Storage) + bytesOf(s.items) + bytesOf(s.normals) + bytesOf(s.polygons) +
            bytesOf(s.bandStart) + bytesOf(s.bandItems);
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/coverage_mesh.h"
+#include "core/device_pixels.h"
 
 namespace kit::gl2 {
 
@@ -307,10 +308,8 @@ void drawFrame(const DrawList& list, int framebufferWidth, int framebufferHeight
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    // One density for both axes: the mean, exactly 1 when framebuffer and window agree.
-    const float pixelsPerUnit = 0.5f * (float(framebufferWidth) / float(windowWidth) +
-                                        float(framebufferHeight) / float(windowHeight));
-    drawCoverage(list, pixelsPerUnit, windowWidth, windowHeight);
+    drawCoverage(list, pixelsPerUnit(framebufferWidth, framebufferHeight, windowWidth, windowHeight),
+                 windowWidth, windowHeight);
 }
 
 }  // namespace kit::gl2

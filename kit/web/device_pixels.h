@@ -1,17 +1,11 @@
-// A frame in window units as a framebuffer `pixelsPerUnit` times denser sees it, for the CPU
-// rasterizer, which draws one unit a pixel: what the GL renderer's projection and its
-// u_pixelsPerUnit do on the same framebuffer. Centres, radii and line ends scale; a line stays
-// one unit wide, so the list is rasterized with lineWidth = pixelsPerUnit; a glyph becomes the
-// one-unit runs of its rows that the GL renderer draws, its cell snapped to whole window units
-// first, so that at a whole ratio its texels cover whole blocks of pixels.
-//
-// At a ratio of 1 the list is copied as it is: the pixels are the desktop's to the bit.
+// The page's name for core's device-pixel scaling (core/device_pixels.h), which the Windows
+// platform shares.
 #pragma once
 
-#include "core/draw_list.h"
+#include "core/device_pixels.h"
 
 namespace kit::web {
 
-void toDevicePixels(const DrawList& window, float pixelsPerUnit, DrawList& device);
+using kit::toDevicePixels;
 
 }  // namespace kit::web

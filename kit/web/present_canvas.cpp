@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "core/band_pool.h"
-#include "core/raster.h"
-#include "web/device_pixels.h"
+#include "core/device_pixels.h"
 
 #ifndef KIT_WEB_MAX_THREADS
 #define KIT_WEB_MAX_THREADS 1
@@ -80,18 +79,10 @@ int threads() { return canvas.pool ? canvas.pool->threads() : 0; }
 void drawFrame(const DrawList& list, int framebufferWidth, int framebufferHeight, int windowWidth,
                int windowHeight) {
     if (framebufferWidth <= 0 || framebufferHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return;
-    // One density for both axes, as the GL renderer has it: exactly 1 where the two agree.
-    const float pixelsPerUnit = 0.5f * (float(framebufferWidth) / float(windowWidth) +
-                                        float(framebufferHeight) / float(windowHeight));
-    const DrawList* drawn = &list;
-    if (pixelsPerUnit != 1.0f) {
-        toDevicePixels(list, pixelsPerUnit, canvas.devicePixels);
-        drawn = &canvas.devicePixels;
-    }
     const size_t n = size_t(framebufferWidth) * size_t(framebufferHeight);
     if (canvas.image.size() != n) canvas.image.assign(n, 0);
-    rasterize(*drawn, canvas.image.data(), framebufferWidth, framebufferHeight, framebufferWidth,
-              *canvas.pool, pixelsPerUnit);
+    rasterizeAtDensity(list, windowWidth, windowHeight, canvas.image.data(), framebufferWidth,
+                       framebufferHeight, framebufferWidth, *canvas.pool, canvas.devicePixels);
     toRgba(canvas.image.data(), n);
     putImage(reinterpret_cast<const uint8_t*>(canvas.image.data()), framebufferWidth, framebufferHeight);
 }

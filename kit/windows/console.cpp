@@ -25,6 +25,19 @@ void makeWakeEvent() {
 
 }  // namespace
 
+ConsoleStart consoleAtStart(bool attached, unsigned processes, bool windowVisible) {
+    if (!attached) return ConsoleStart::None;
+    return processes <= 1 && windowVisible ? ConsoleStart::MadeForThisProgram : ConsoleStart::Shared;
+}
+
+void letGoOfConsoleMadeForThisProgram() {
+    DWORD processes[2];
+    const DWORD n = GetConsoleProcessList(processes, 2);
+    const HWND window = GetConsoleWindow();
+    if (consoleAtStart(n > 0, n, window && IsWindowVisible(window)) == ConsoleStart::MadeForThisProgram)
+        FreeConsole();
+}
+
 bool takeConsoleEvent(unsigned long event) {
     switch (event) {
         case CTRL_C_EVENT:

@@ -4,14 +4,23 @@
 // - Keys come from the character the current layout gives them (ToUnicodeEx with the
 //   thread's keyboard layout and the key state as of the message), through the key table;
 //   repeats are presses.
+// - Positions and sizes come in the screen's pixels and reach the sketch in units
+//   (windows/dpi.h); moving to a monitor of another DPI takes the size Windows suggests there.
 // - The close control asks the loop to end; minimising stops drawing.
+// - While Windows' own loop moves or sizes the window, a timer runs the frames (loop.cpp).
+// - A resize, and a repaint between frames, draw the last frame at the window's size now, so
+//   that the part a resize uncovers shows the sketch's background at once, never what was
+//   there before (the frame's border at the size before, under Wine).
 #include <windows.h>
 #include <windowsx.h>
 
 #include "core/context.h"
+#include "core/device_pixels.h"
 #include "core/events.h"
 #include "kit.h"
+#include "windows/dpi.h"
 #include "windows/keys.h"
+#include "windows/platform.h"
 #include "windows/state.h"
 
 namespace kit::windows {
@@ -53,8 +62,16 @@ void onKey(WPARAM wParam, LPARAM lParam, bool down) {
         events::keyReleased(code);
 }
 
+// A mouse message's position, in units.
+void pointerAt(LPARAM lParam, int& x, int& y) {
+    const float k = pixelsPerUnitAt(platform.dpi);
+    x = unitAtPixel(GET_X_LPARAM(lParam), k);
+    y = unitAtPixel(GET_Y_LPARAM(lParam), k);
+}
+
 void onButton(int button, bool down, LPARAM lParam) {
-    const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+    int x = 0, y = 0;
+    pointerAt(lParam, x, y);
     platform.pointerX = x;
     platform.pointerY = y;
     if (down) {
@@ -71,7 +88,8 @@ void onButton(int button, bool down, LPARAM lParam) {
 }
 
 void onMove(LPARAM lParam) {
-    const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+    int x = 0, y = 0;
+    pointerAt(lParam, x, y);
     platform.pointerX = x;
     platform.pointerY = y;
     if (!platform.pointerInside) {
@@ -92,6 +110,65 @@ void onMove(LPARAM lParam) {
 
 // Buttons as the kit numbers them: left 0, middle 1, right 2, then the side buttons.
 int sideButton(WPARAM wParam) { return GET_XBUTTON_WPARAM(wParam) == XBUTTON1 ? 3 : 4; }
+
+// The timer that runs frames while Windows' own loop holds the thread. At its shortest
+// (USER_TIMER_MINIMUM, 10 ms) it is due again by the time a paced frame ends, so the frames
+// keep the pacer's rate up to 100 a second.
+constexpr UINT_PTR kFrameTimer = 1;
+
+void enterModalLoop(HWND window) {
+    if (platform.modalLoops++ == 0) SetTimer(window, kFrameTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+void leaveModalLoop(HWND window) {
+    if (platform.modalLoops > 0 && --platform.modalLoops == 0) KillTimer(window, kFrameTimer);
+}
+
+void modalFrame() {
+    if (loopShouldEnd()) {
+        // Windows' move and size loop ends when the window loses the mouse, and a menu's on
+        // EndMenu; the frame loop then ends as it would have.
+        ReleaseCapture();
+        EndMenu();
+        return;
+    }
+    if (ofBaseApp* app = context().app) runFrame(*app);
+}
+
+// Windows' suggestion for the new DPI: the window at the same size in units there.
+void onDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
+    platform.dpi = HIWORD(wParam);
+    const RECT& r = *reinterpret_cast<const RECT*>(lParam);
+    SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    takeClientSize();
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+// The background of the frame last recorded, where GDI draws the window (the CPU path); the
+// repaint that follows draws the frame over it.
+void eraseToBackground(HWND window, HDC dc) {
+    const Rgba8 bg = context().frame.background;
+    RECT client{};
+    GetClientRect(window, &client);
+    HBRUSH brush = CreateSolidBrush(RGB(bg.r, bg.g, bg.b));
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+}
+
+void onPaint(HWND window) {
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+    int width = 0, height = 0, imageWidth = 0, imageHeight = 0, stride = 0;
+    clientSize(width, height);
+    // An image of the window's size is shown again as it is; after a resize, or on the GPU
+    // path, the last frame is drawn again.
+    if (cpuFrame(imageWidth, imageHeight, stride) && imageWidth == width && imageHeight == height)
+        drawing.presenter.present();
+    else
+        presentFrame();
+}
 
 }  // namespace
 
@@ -122,25 +199,36 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             // Capture taken away (a dialog, Alt+Tab): the buttons' releases will not come.
             platform.buttonsDown = 0;
             break;
-        case WM_SIZE: {
+        case WM_SIZE:
             platform.iconified = wParam == SIZE_MINIMIZED;
-            // Restoring a minimised window reports the size it had: no resize.
-            const int w = LOWORD(lParam), h = HIWORD(lParam);
-            const Context& c = context();
-            if (!platform.iconified && w > 0 && h > 0 && (w != c.windowWidth || h != c.windowHeight))
-                events::windowResized(w, h);
+            takeClientSize();
+            // Before the resize returns, as Windows' own loop goes on to the next move of
+            // the pointer: what it uncovered never shows the frame's old pixels.
+            presentFrame();
             return 0;
+        case WM_DPICHANGED: onDpiChanged(window, wParam, lParam); return 0;
+        case WM_NCLBUTTONDOWN: {
+            // On the title bar, a border or a control of the frame, Windows' own loop runs
+            // inside this call from the press, before it says WM_ENTERSIZEMOVE.
+            enterModalLoop(window);
+            const LRESULT r = DefWindowProcW(window, message, wParam, lParam);
+            leaveModalLoop(window);
+            return r;
         }
+        case WM_ENTERSIZEMOVE:
+        case WM_ENTERMENULOOP: enterModalLoop(window); return 0;
+        case WM_EXITSIZEMOVE:
+        case WM_EXITMENULOOP: leaveModalLoop(window); return 0;
+        case WM_TIMER:
+            if (wParam != kFrameTimer) break;
+            modalFrame();
+            return 0;
         case WM_CLOSE: platform.closeRequested = true; return 0;
-        case WM_ERASEBKGND: return 1;  // every pixel is drawn each frame
-        case WM_PAINT: {
-            // The next frame repaints; until then what was shown is shown again.
-            PAINTSTRUCT paint;
-            BeginPaint(window, &paint);
-            EndPaint(window, &paint);
-            if (drawing.path == DrawPath::Cpu) drawing.presenter.present();
-            return 0;
-        }
+        case WM_ERASEBKGND:
+            // A GL window is GL's alone to draw.
+            if (drawing.path == DrawPath::Cpu) eraseToBackground(window, reinterpret_cast<HDC>(wParam));
+            return 1;
+        case WM_PAINT: onPaint(window); return 0;
         default: break;
     }
     return DefWindowProcW(window, message, wParam, lParam);

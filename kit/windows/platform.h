@@ -7,10 +7,16 @@
 // One concern a file: window.cpp (opening, the renderer choice), gl_probe.cpp (what the
 // system's OpenGL is), input.cpp (window messages to events), keys_win.cpp (the key table),
 // loop.cpp (the frame), clock.cpp (the clock and the pacing sleep), console.cpp (console
-// events), cores.cpp, present_gdi.cpp.
+// events, the console made for a double-clicked program), messages.cpp (one-line messages),
+// dpi.cpp (the screen's density), cores.cpp, present_gdi.cpp.
 //
 // The rules it keeps, as the desktop does:
-// - A frame is update, clear, draw, render, present, pace, pump messages: runFrame.
+// - A frame is update, clear, draw, render, present, pace, pump messages: runFrame. While
+//   Windows' own loop moves or sizes the window, a timer calls it (loop.cpp).
+// - Per-monitor DPI aware (the exe's manifest): the window is 1024 x 768 units of 96 dpi, so
+//   1536 x 1152 pixels at 150 %, the framebuffer is the screen's pixels, and frames are drawn
+//   at that density (core/device_pixels.h), presses mapped back to units. At 100 % one unit
+//   is one pixel and nothing is scaled.
 // - A press lands where the pointer was when the button went down: the message's own position.
 // - Keys come from the character the current layout gives the key, not from its position.
 // - Frames are paced to the display's rate (core/pacing.h) with a high-resolution waitable
@@ -19,9 +25,8 @@
 //   (console.h). The window's close control ends the loop too. Each ends with status 0.
 // - No display: one line on stderr and status 1. No usable OpenGL: the CPU draws.
 //
-// Not here: multiple windows, fullscreen toggling at run time, DPI awareness (Windows scales
-// the window as a whole), drag and drop, touch or gamepads. Frames stop while Windows' own
-// move and size loop holds the thread (a title bar being dragged).
+// Not here: multiple windows, fullscreen toggling at run time, drag and drop, touch or
+// gamepads.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +45,8 @@ bool openWindow(int width, int height, bool fullscreen, std::string& whyNot, Dra
 void closeWindow();
 // The window's HWND.
 void* nativeWindow();
+// The DPI of the monitor the window is on, as the window last heard of it.
+unsigned dpi();
 // The renderer openWindow settled on: Gpu or Cpu.
 DrawPath drawPath();
 // On the CPU path, the frame as last drawn (0xAARRGGBB, top row first, `stride` pixels a row);
@@ -53,8 +60,5 @@ void runFrame(ofBaseApp& app);
 bool loopShouldEnd();
 // Frame pacing to the display's rate, on by default; tests that step frames turn it off.
 void setPacing(bool on);
-
-// The program's name for messages: its file name without the directory and ".exe".
-std::string programName();
 
 }  // namespace kit::windows

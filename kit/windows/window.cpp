@@ -1,13 +1,15 @@
-// The window: the renderer chosen, made with a GL pixel format or without, opened and closed.
+// The window: the renderer chosen, made with a GL pixel format or without, sized for the
+// DPI of the monitor it is on, opened and closed.
 #include <windows.h>
 
-#include <cstdio>
-
 #include "core/context.h"
+#include "core/device_pixels.h"
 #include "gl/render_gl2.h"
 #include "windows/clock.h"
 #include "windows/cores.h"
+#include "windows/dpi.h"
 #include "windows/gl_probe.h"
+#include "windows/messages.h"
 #include "windows/platform.h"
 #include "windows/state.h"
 
@@ -36,8 +38,7 @@ std::string oneLine(std::string s) {
 }
 
 void sayFallback(const std::string& reason) {
-    if (!reason.empty())
-        std::fprintf(stderr, "%s: %s; drawing on the CPU\n", programName().c_str(), oneLine(reason).c_str());
+    if (!reason.empty()) sayLine(programName() + ": " + oneLine(reason) + "; drawing on the CPU");
 }
 
 bool registerClass() {
@@ -53,20 +54,38 @@ bool registerClass() {
     return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
+const DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
+
+// The size asked for is the client area's, in units; the frame goes around it. Made at the
+// system's DPI, the window is sized again once it is on its monitor (sizeForItsMonitor).
 HWND createWindow(int width, int height, bool fullscreen) {
-    DWORD style = WS_OVERLAPPEDWINDOW;
-    int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
-    RECT frame{0, 0, width, height};
+    DWORD style = kWindowStyle;
+    int x = CW_USEDEFAULT, y = CW_USEDEFAULT, outerWidth = 0, outerHeight = 0;
     if (fullscreen) {
         style = WS_POPUP;
         x = y = 0;
-        frame = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        outerWidth = GetSystemMetrics(SM_CXSCREEN);
+        outerHeight = GetSystemMetrics(SM_CYSCREEN);
     } else {
-        // The size asked for is the client area's; the frame goes around it.
-        AdjustWindowRectEx(&frame, style, FALSE, 0);
+        const unsigned dpi = systemDpi();
+        const float k = pixelsPerUnitAt(dpi);
+        outerSizeFor(pixelsFromUnits(width, k), pixelsFromUnits(height, k), style, dpi, outerWidth,
+                     outerHeight);
     }
-    return CreateWindowExW(0, kWindowClass, L"", style, x, y, frame.right - frame.left,
-                           frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(0, kWindowClass, L"", style, x, y, outerWidth, outerHeight, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+// On a monitor of another DPI than the system's, the same units take another size.
+void sizeForItsMonitor(int width, int height, bool fullscreen) {
+    platform.dpi = windowDpi(platform.window);
+    if (fullscreen) return;
+    const float k = pixelsPerUnitAt(platform.dpi);
+    int outerWidth = 0, outerHeight = 0;
+    outerSizeFor(pixelsFromUnits(width, k), pixelsFromUnits(height, k), kWindowStyle, platform.dpi,
+                 outerWidth, outerHeight);
+    SetWindowPos(platform.window, nullptr, 0, 0, outerWidth, outerHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The GL renderer in the window's own context; false with the reason it cannot draw.
@@ -101,23 +120,11 @@ bool makeWindow(int width, int height, bool fullscreen, std::string& whyNot) {
         return false;
     }
     platform.dc = GetDC(platform.window);
+    sizeForItsMonitor(width, height, fullscreen);
     return true;
 }
 
 }  // namespace
-
-std::string programName() {
-    wchar_t path[MAX_PATH];
-    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring name(path, n);
-    const size_t slash = name.find_last_of(L"\\/");
-    if (slash != std::wstring::npos) name.erase(0, slash + 1);
-    if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".exe") == 0)
-        name.resize(name.size() - 4);
-    std::string out;
-    for (wchar_t c : name) out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out.empty() ? "sketch" : out;
-}
 
 bool openWindow(int width, int height, bool fullscreen, std::string& whyNot, DrawPath requested) {
     if (!registerClass()) {
@@ -145,12 +152,14 @@ bool openWindow(int width, int height, bool fullscreen, std::string& whyNot, Dra
         }
         drawing.pool = std::make_unique<BandPool>(coresAvailable());
     }
-    RECT client{};
-    GetClientRect(platform.window, &client);
-    context().windowWidth = client.right - client.left;
-    context().windowHeight = client.bottom - client.top;
+    int pixelsWide = 0, pixelsHigh = 0;
+    clientSize(pixelsWide, pixelsHigh);
+    const float k = pixelsPerUnitAt(platform.dpi);
+    context().windowWidth = unitsFromPixels(pixelsWide, k);
+    context().windowHeight = unitsFromPixels(pixelsHigh, k);
     platform.pacer = FramePacer(refreshPeriod(reportedRefreshRate()));
     startClock();
+    platform.ready = true;
     ShowWindow(platform.window, SW_SHOWNORMAL);
     UpdateWindow(platform.window);
     return true;
@@ -158,6 +167,7 @@ bool openWindow(int width, int height, bool fullscreen, std::string& whyNot, Dra
 
 void closeWindow() {
     if (!platform.window) return;
+    platform.ready = false;  // nothing drawn again while the renderer goes
     if (drawing.path == DrawPath::Gpu) {
         gl2::shutdown();
         deleteGlContext(drawing.gl);
@@ -171,6 +181,8 @@ void closeWindow() {
 }
 
 void* nativeWindow() { return platform.window; }
+
+unsigned dpi() { return platform.dpi; }
 
 DrawPath drawPath() { return drawing.path; }
 

@@ -1,6 +1,7 @@
 // The Windows platform's pure parts beyond the keys: the band threads' count from the
 // process's affinity, the rasterizer's frame the same at every count on Windows' threads,
-// console events and the pacing sleep.
+// console events, the console the program starts with, its messages' text, the screen's
+// density and the pacing sleep.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include "windows/clock.h"
 #include "windows/console.h"
 #include "windows/cores.h"
+#include "windows/dpi.h"
+#include "windows/messages.h"
 
 namespace {
 
@@ -102,6 +105,42 @@ TEST(WindowsConsole, EventsOfOtherKindsAreLeftToOtherHandlers) {
     EXPECT_FALSE(takeConsoleEvent(3));  // no such event
     EXPECT_FALSE(takeConsoleEvent(7));
     EXPECT_EQ(pendingConsoleEvent(), 0);
+}
+
+// Let go of only a console that Windows made for this program alone and shows: a terminal's,
+// shared or read through a pseudo console, stays.
+TEST(WindowsConsole, OnlyAConsoleMadeForThisProgramAloneIsLetGoOf) {
+    using kit::windows::ConsoleStart;
+    const struct {
+        bool attached;
+        unsigned processes;
+        bool visible;
+        ConsoleStart want;
+        const char* what;
+    } cases[] = {
+        {false, 0, false, ConsoleStart::None, "started detached or with its streams redirected"},
+        {true, 1, true, ConsoleStart::MadeForThisProgram, "double-clicked on Windows before 11 24H2"},
+        {true, 2, true, ConsoleStart::Shared, "started from cmd or PowerShell"},
+        {true, 3, false, ConsoleStart::Shared, "a shell in Windows Terminal, through a pseudo console"},
+        {true, 1, false, ConsoleStart::Shared,
+         "the command of an ssh session, or from a terminal under Wine"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kit::windows::consoleAtStart(c.attached, c.processes, c.visible), c.want) << c.what;
+}
+
+TEST(WindowsMessages, TextGoesBetweenUtf16AndUtf8Unchanged) {
+    const std::wstring name = L"sk\u00e9tch-\u0434\u043e\u043c-\U0001f600";
+    const std::string bytes = kit::windows::utf8(name);
+    EXPECT_EQ(bytes, "sk\xc3\xa9tch-\xd0\xb4\xd0\xbe\xd0\xbc-\xf0\x9f\x98\x80");
+    EXPECT_EQ(kit::windows::utf16(bytes), name);
+}
+
+TEST(WindowsDpi, UnitsAreNinetySixDotsAnInch) {
+    EXPECT_EQ(kit::windows::pixelsPerUnitAt(96), 1.0f);
+    EXPECT_EQ(kit::windows::pixelsPerUnitAt(144), 1.5f);
+    EXPECT_EQ(kit::windows::pixelsPerUnitAt(192), 2.0f);
+    EXPECT_EQ(kit::windows::pixelsPerUnitAt(0), 1.0f) << "a DPI Windows could not say";
 }
 
 // The pacing sleep: to its deadline on the waitable timer, and no further once a console
