@@ -25,18 +25,16 @@
 #include "core/band_pool.h"
 #include "core/context.h"
 #include "core/raster.h"
+#include "core/run.h"
 #include "sketch_frames.h"
 #include "stats.h"
 #ifdef _WIN32
 #include "windows/cores.h"
-#include "windows/platform.h"
-namespace platform = kit::windows;
+using kit::windows::coresAvailable;
 #else
 #include "desktop/cores.h"
-#include "desktop/platform.h"
-namespace platform = kit::desktop;
+using kit::desktop::coresAvailable;
 #endif
-using platform::coresAvailable;
 
 namespace {
 
@@ -89,7 +87,7 @@ void measureInWindow(int circles) {
     for (int f = 0; f < kWarmFrames + kFrames || bench::wallMs() - start < kMinMs; ++f) {
         if (f == kWarmFrames) cpuStart = bench::cpuMs();
         const double t0 = bench::wallMs();
-        platform::runFrame(app);
+        kit::runFrame(app);
         if (f >= kWarmFrames) frame.push_back(bench::wallMs() - t0);
     }
     const double cpu = (bench::cpuMs() - cpuStart) / double(frame.size());
@@ -149,16 +147,17 @@ int main(int argc, char** argv) {
     }
     std::string why;
     if (window) {
-        if (!platform::openWindow(bench::kWidth, bench::kHeight, false, why, kit::DrawPath::Cpu)) {
+        if (!kit::openWindow(kit::systemPlatform(), {bench::kWidth, bench::kHeight}, false,
+                             kit::DrawPath::Cpu, why)) {
             std::fprintf(stderr, "frame_cost: cannot open a window: %s\n", why.c_str());
             return 1;
         }
-        platform::setPacing(false);
+        kit::setPacing(false);
     }
     for (int n : counts) {
         measure(n, pool);
         if (window) measureInWindow(n);
     }
-    if (window) platform::closeWindow();
+    if (window) kit::closeWindow();
     return 0;
 }

@@ -49,6 +49,10 @@ struct PathChoice {
 
 PathChoice choosePath(DrawPath requested, const GlOffer& offer);
 
+// A platform's setting for the renderer ("auto", "gpu", "cpu"); another value is Auto, with
+// `complaint` saying so, and none (nullptr or empty) is Auto.
+DrawPath drawPathNamed(const char* setting, const char* settingName, std::string& complaint);
+
 // llvmpipe, softpipe, swrast, SwiftShader and the like, from the GL_RENDERER string (or WebGL's
 // unmasked renderer, which names the driver under ANGLE).
 bool isSoftwareRenderer(const std::string& renderer);

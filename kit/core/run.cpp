@@ -6,6 +6,7 @@
 
 #include "core/band_pool.h"
 #include "core/context.h"
+#include "core/device_pixels.h"
 #include "core/pacing.h"
 #include "core/raster.h"
 
@@ -17,6 +18,7 @@ struct Window {
     Platform* platform = nullptr;  // while open
     DrawPath path = DrawPath::Cpu;
     std::unique_ptr<BandPool> pool;  // the CPU path's
+    DrawList devicePixels;           // its frame as a denser framebuffer sees it
     FramePacer pacer;
     bool pacing = true;
     // The display's rate is read again each second, and at once when the platform says the
@@ -86,7 +88,8 @@ void render(const Context& c, const std::function<void()>& beforePresent) {
     int stride = 0;
     uint32_t* pixels = p.cpuImage(fb, stride);
     if (!pixels) return;  // no memory for an image of this size: the next frame tries again
-    rasterize(frame, pixels, fb.width, fb.height, stride, *window.pool);
+    rasterizeAtDensity(frame, units.width, units.height, pixels, fb.width, fb.height, stride, *window.pool,
+                       window.devicePixels);
     if (beforePresent) beforePresent();
     p.presentImage();
 }
@@ -161,6 +164,14 @@ void runFrame(ofBaseApp& app, const std::function<void()>& beforePresent) {
     }
     pace();
     window.platform->pollEvents();
+}
+
+void redrawFrame() {
+    if (!window.platform) return;  // not before the window's renderer has started
+    try {
+        render(context(), {});
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 bool loopShouldEnd() {

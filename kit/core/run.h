@@ -42,6 +42,10 @@ const uint32_t* cpuFrame(int& width, int& height, int& stride);
 // is shown, with its pixels still readable (from the back buffer, or cpuFrame); it does not
 // run for a frame that is not drawn.
 void runFrame(ofBaseApp& app, const std::function<void()>& beforePresent = {});
+// The frame as last recorded, drawn again at the window's size now and shown, with nothing of
+// the sketch run: what a repaint between frames shows, and a resize inside a platform's own
+// size loop, so that what it uncovers never shows the pixels that were there before.
+void redrawFrame();
 // Escape, or the platform's stop request (the close control, a signal).
 bool loopShouldEnd();
 // Pacing, on by default; tests that step frames turn it off.

@@ -118,13 +118,10 @@ DesktopPlatform::DesktopPlatform() { limitRasterIsa(std::getenv("KIT_RASTER_ISA"
 void DesktopPlatform::startProgram() { installSignalHandlers(); }
 
 DrawPath DesktopPlatform::requestedPath() {
-    const char* asked = std::getenv("KIT_DRAW_PATH");
-    const std::string path = asked ? asked : "";
-    if (path == "gpu") return DrawPath::Gpu;
-    if (path == "cpu") return DrawPath::Cpu;
-    if (!path.empty() && path != "auto")
-        report("KIT_DRAW_PATH=" + path + " is none of auto, gpu, cpu; taken as auto");
-    return DrawPath::Auto;
+    std::string complaint;
+    const DrawPath path = drawPathNamed(std::getenv("KIT_DRAW_PATH"), "KIT_DRAW_PATH", complaint);
+    if (!complaint.empty()) report(complaint);
+    return path;
 }
 
 Platform::Opened DesktopPlatform::openForGl(Size size, bool fullscreen, std::string& whyNot) {

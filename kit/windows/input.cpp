@@ -7,7 +7,13 @@
 // - Positions and sizes come in the screen's pixels and reach the sketch in units
 //   (windows/dpi.h); moving to a monitor of another DPI takes the size Windows suggests there.
 // - The close control asks the loop to end; minimising stops drawing.
-// - While Windows' own loop moves or sizes the window, a timer runs the frames (loop.cpp).
+// - Windows' own loops for moving and sizing the window (and its menus) hold the thread from
+//   the press on the title bar or a border to the release, and no message of ours returns
+//   meanwhile. Frames go on there from a timer that Windows' loop delivers (WM_TIMER), each
+//   core's frame, which then leaves the messages to that loop. The frame stays on the thread
+//   that owns the window, rather than going to a thread of its own: the sketch's handlers,
+//   the draw list and a GL context then stay on one thread, as on every other platform, with
+//   no locks between input and the frame.
 // - A resize, and a repaint between frames, draw the last frame at the window's size now, so
 //   that the part a resize uncovers shows the sketch's background at once, never what was
 //   there before (the frame's border at the size before, under Wine).
@@ -17,7 +23,9 @@
 #include "core/context.h"
 #include "core/device_pixels.h"
 #include "core/events.h"
+#include "core/run.h"
 #include "kit.h"
+#include "windows/console.h"
 #include "windows/dpi.h"
 #include "windows/keys.h"
 #include "windows/platform.h"
@@ -64,7 +72,7 @@ void onKey(WPARAM wParam, LPARAM lParam, bool down) {
 
 // A mouse message's position, in units.
 void pointerAt(LPARAM lParam, int& x, int& y) {
-    const float k = pixelsPerUnitAt(platform.dpi);
+    const float k = pixelsPerUnitAt(win32.dpi);
     x = unitAtPixel(GET_X_LPARAM(lParam), k);
     y = unitAtPixel(GET_Y_LPARAM(lParam), k);
 }
@@ -72,40 +80,30 @@ void pointerAt(LPARAM lParam, int& x, int& y) {
 void onButton(int button, bool down, LPARAM lParam) {
     int x = 0, y = 0;
     pointerAt(lParam, x, y);
-    platform.pointerX = x;
-    platform.pointerY = y;
-    if (down) {
-        // Held buttons keep the pointer's messages coming when it leaves the window.
-        if (!platform.buttonsDown) SetCapture(platform.window);
-        platform.buttonsDown |= 1 << button;
-        platform.lastButton = button;
-        events::mousePressed(x, y, button);
-    } else {
-        platform.buttonsDown &= ~(1 << button);
-        if (!platform.buttonsDown) ReleaseCapture();
-        events::mouseReleased(x, y, button);
-    }
+    win32.pointerX = x;
+    win32.pointerY = y;
+    // Held buttons keep the pointer's messages coming when it leaves the window.
+    if (down && !events::anyButtonHeld()) SetCapture(win32.window);
+    events::button(button, down, x, y);
+    if (!down && !events::anyButtonHeld()) ReleaseCapture();
 }
 
 void onMove(LPARAM lParam) {
     int x = 0, y = 0;
     pointerAt(lParam, x, y);
-    platform.pointerX = x;
-    platform.pointerY = y;
-    if (!platform.pointerInside) {
+    win32.pointerX = x;
+    win32.pointerY = y;
+    if (!win32.pointerInside) {
         // Windows says when the pointer leaves only to those who ask, each time it enters.
         TRACKMOUSEEVENT track{};
         track.cbSize = sizeof track;
         track.dwFlags = TME_LEAVE;
-        track.hwndTrack = platform.window;
+        track.hwndTrack = win32.window;
         TrackMouseEvent(&track);
-        platform.pointerInside = true;
+        win32.pointerInside = true;
         events::mouseEntered(x, y);
     }
-    if (platform.buttonsDown)
-        events::mouseDragged(x, y, platform.lastButton);
-    else
-        events::mouseMoved(x, y);
+    events::pointerMoved(x, y);
 }
 
 // Buttons as the kit numbers them: left 0, middle 1, right 2, then the side buttons.
@@ -117,11 +115,11 @@ int sideButton(WPARAM wParam) { return GET_XBUTTON_WPARAM(wParam) == XBUTTON1 ? 
 constexpr UINT_PTR kFrameTimer = 1;
 
 void enterModalLoop(HWND window) {
-    if (platform.modalLoops++ == 0) SetTimer(window, kFrameTimer, USER_TIMER_MINIMUM, nullptr);
+    if (win32.modalLoops++ == 0) SetTimer(window, kFrameTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 void leaveModalLoop(HWND window) {
-    if (platform.modalLoops > 0 && --platform.modalLoops == 0) KillTimer(window, kFrameTimer);
+    if (win32.modalLoops > 0 && --win32.modalLoops == 0) KillTimer(window, kFrameTimer);
 }
 
 void modalFrame() {
@@ -135,13 +133,19 @@ void modalFrame() {
     if (ofBaseApp* app = context().app) runFrame(*app);
 }
 
+void pumpMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
 // Windows' suggestion for the new DPI: the window at the same size in units there.
 void onDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
-    platform.dpi = HIWORD(wParam);
+    win32.dpi = HIWORD(wParam);
     const RECT& r = *reinterpret_cast<const RECT*>(lParam);
     SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     takeClientSize();
+    displayMayHaveChanged();
     InvalidateRect(window, nullptr, FALSE);
 }
 
@@ -165,12 +169,20 @@ void onPaint(HWND window) {
     // An image of the window's size is shown again as it is; after a resize, or on the GPU
     // path, the last frame is drawn again.
     if (cpuFrame(imageWidth, imageHeight, stride) && imageWidth == width && imageHeight == height)
-        drawing.presenter.present();
+        win32.presenter.present();
     else
-        presentFrame();
+        redrawFrame();
 }
 
 }  // namespace
+
+// Inside Windows' own loop the messages are its to take: taking them here would take the
+// mouse's from the loop that moves the window.
+void WindowsPlatform::pollEvents() {
+    if (!win32.modalLoops) pumpMessages();
+}
+
+bool WindowsPlatform::stopRequested() { return pendingConsoleEvent() || win32.closeRequested; }
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -192,20 +204,21 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_XBUTTONUP: onButton(sideButton(wParam), false, lParam); return TRUE;
         case WM_MOUSEMOVE: onMove(lParam); return 0;
         case WM_MOUSELEAVE:
-            platform.pointerInside = false;
-            events::mouseExited(platform.pointerX, platform.pointerY);
+            win32.pointerInside = false;
+            events::mouseExited(win32.pointerX, win32.pointerY);
             return 0;
         case WM_CAPTURECHANGED:
             // Capture taken away (a dialog, Alt+Tab): the buttons' releases will not come.
-            platform.buttonsDown = 0;
+            events::buttonsLost();
             break;
         case WM_SIZE:
-            platform.iconified = wParam == SIZE_MINIMIZED;
+            win32.iconified = wParam == SIZE_MINIMIZED;
             takeClientSize();
             // Before the resize returns, as Windows' own loop goes on to the next move of
             // the pointer: what it uncovered never shows the frame's old pixels.
-            presentFrame();
+            redrawFrame();
             return 0;
+        case WM_DISPLAYCHANGE: displayMayHaveChanged(); break;
         case WM_DPICHANGED: onDpiChanged(window, wParam, lParam); return 0;
         case WM_NCLBUTTONDOWN: {
             // On the title bar, a border or a control of the frame, Windows' own loop runs
@@ -223,10 +236,10 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             if (wParam != kFrameTimer) break;
             modalFrame();
             return 0;
-        case WM_CLOSE: platform.closeRequested = true; return 0;
+        case WM_CLOSE: win32.closeRequested = true; return 0;
         case WM_ERASEBKGND:
             // A GL window is GL's alone to draw.
-            if (drawing.path == DrawPath::Cpu) eraseToBackground(window, reinterpret_cast<HDC>(wParam));
+            if (!win32.gl) eraseToBackground(window, reinterpret_cast<HDC>(wParam));
             return 1;
         case WM_PAINT: onPaint(window); return 0;
         default: break;

@@ -1,56 +1,67 @@
-// What the Windows platform's files share: the window and its input state, how it is drawn.
-// Internal to kit/windows; tests reach it through platform.h.
+// What the Windows platform's files share: the window, its input state, how CPU frames reach
+// it, and the platform's class, whose primitives the files define between them. Internal to
+// kit/windows; tests reach it through platform.h.
 #pragma once
 
 #include <windows.h>
 
-#include <memory>
+#include <string>
 
-#include "core/band_pool.h"
-#include "core/draw_list.h"
-#include "core/pacing.h"
-#include "core/renderer_choice.h"
+#include "core/platform.h"
 #include "windows/present_gdi.h"
 
 namespace kit::windows {
 
-struct Platform {
+struct Win32 {
     HWND window = nullptr;
-    HDC dc = nullptr;    // the window's own (CS_OWNDC), for as long as it lives
-    bool ready = false;  // its renderer started: a repaint may draw
-    bool pacing = true;
-    FramePacer pacer;
+    HDC dc = nullptr;          // the window's own (CS_OWNDC), for as long as it lives
+    HGLRC gl = nullptr;        // the GPU path's
+    gdi::Presenter presenter;  // the CPU path's
     bool closeRequested = false;
     bool iconified = false;
-    int buttonsDown = 0;  // bit per kit button
-    int lastButton = 0;
     bool pointerInside = false;
     int pointerX = 0, pointerY = 0;  // in units, as of the last mouse message
     unsigned dpi = 96;               // of the monitor the window is on
     int modalLoops = 0;              // Windows' own loops holding the thread (moving, sizing, menus)
 };
-extern Platform platform;
+extern Win32 win32;
 
-// What draws the window and how its frames reach the screen.
-struct Drawing {
-    DrawPath path = DrawPath::Cpu;
-    HGLRC gl = nullptr;        // the GPU path's
-    gdi::Presenter presenter;  // the CPU path's
-    std::unique_ptr<BandPool> pool;
-    DrawList devicePixels;  // the CPU path's frame scaled to the screen's pixels
+class WindowsPlatform final : public Platform {
+public:
+    WindowsPlatform();
+    // window.cpp
+    void startProgram() override;
+    DrawPath requestedPath() override;
+    GlOffer probeGl(DrawPath requested) override;
+    Opened openForGl(Size size, bool fullscreen, std::string& whyNot) override;
+    bool openForCpu(Size size, bool fullscreen, std::string& whyNot) override;
+    void close() override;
+    void cannotOpen(const std::string& why) override;
+    int cores() override;
+    Size windowSize() override;
+    Size framebufferSize() override;
+    bool showing() override;
+    void drawWithGl(const DrawList& list, Size framebuffer, Size window) override;
+    void swapBuffers() override;
+    uint32_t* cpuImage(Size framebuffer, int& stride) override;
+    void presentImage() override;
+    const uint32_t* lastCpuImage(Size& size, int& stride) override;
+    int refreshRate() override;
+    void say(const std::string& line) override;
+    std::string programName() override;
+    double now() override;
+    void sleepUntil(double deadline) override;
+    // input.cpp
+    void pollEvents() override;
+    bool stopRequested() override;
 };
-extern Drawing drawing;
 
 // input.cpp: the window's messages, to the kit's events.
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// loop.cpp: the frame as last recorded, drawn again at the window's size now and presented;
-// what a repaint between frames shows.
-void presentFrame();
-// The client area in the screen's pixels.
+// window.cpp: the client area in the screen's pixels; and the window's size in units after
+// its size or its DPI changed, a new size reaching the sketch as a resize.
 void clientSize(int& width, int& height);
-// The window's size in units, after its size or its DPI changed: a new size in units
-// reaches the sketch as a resize.
 void takeClientSize();
 
 }  // namespace kit::windows

@@ -1,11 +1,18 @@
-// The window: the renderer chosen, made with a GL pixel format or without, sized for the
-// DPI of the monitor it is on, opened and closed.
+// The window: made with a GL pixel format or without, sized for the DPI of the monitor it is
+// on, opened and closed; its sizes, how a frame reaches it, the display's rate; and the
+// platform's start and its lines.
 #include <windows.h>
+
+#include <cstdlib>
 
 #include "core/context.h"
 #include "core/device_pixels.h"
+#include "core/events.h"
+#include "core/raster.h"
+#include "core/run.h"
 #include "gl/render_gl2.h"
 #include "windows/clock.h"
+#include "windows/console.h"
 #include "windows/cores.h"
 #include "windows/dpi.h"
 #include "windows/gl_probe.h"
@@ -15,31 +22,11 @@
 
 namespace kit::windows {
 
-Platform platform;
-Drawing drawing;
+Win32 win32;
 
 namespace {
 
 const wchar_t kWindowClass[] = L"kit.sketch";
-
-int reportedRefreshRate() {
-    DEVMODEW mode{};
-    mode.dmSize = sizeof mode;
-    if (!EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return 0;
-    // 0 and 1 stand for the hardware's default: a rate not known.
-    return mode.dmDisplayFrequency > 1 ? static_cast<int>(mode.dmDisplayFrequency) : 0;
-}
-
-std::string oneLine(std::string s) {
-    for (char& c : s)
-        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-void sayFallback(const std::string& reason) {
-    if (!reason.empty()) sayLine(programName() + ": " + oneLine(reason) + "; drawing on the CPU");
-}
 
 bool registerClass() {
     WNDCLASSEXW wc{};
@@ -58,7 +45,7 @@ const DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 
 // The size asked for is the client area's, in units; the frame goes around it. Made at the
 // system's DPI, the window is sized again once it is on its monitor (sizeForItsMonitor).
-HWND createWindow(int width, int height, bool fullscreen) {
+HWND createWindow(Size size, bool fullscreen) {
     DWORD style = kWindowStyle;
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT, outerWidth = 0, outerHeight = 0;
     if (fullscreen) {
@@ -69,7 +56,7 @@ HWND createWindow(int width, int height, bool fullscreen) {
     } else {
         const unsigned dpi = systemDpi();
         const float k = pixelsPerUnitAt(dpi);
-        outerSizeFor(pixelsFromUnits(width, k), pixelsFromUnits(height, k), style, dpi, outerWidth,
+        outerSizeFor(pixelsFromUnits(size.width, k), pixelsFromUnits(size.height, k), style, dpi, outerWidth,
                      outerHeight);
     }
     return CreateWindowExW(0, kWindowClass, L"", style, x, y, outerWidth, outerHeight, nullptr, nullptr,
@@ -77,21 +64,21 @@ HWND createWindow(int width, int height, bool fullscreen) {
 }
 
 // On a monitor of another DPI than the system's, the same units take another size.
-void sizeForItsMonitor(int width, int height, bool fullscreen) {
-    platform.dpi = windowDpi(platform.window);
+void sizeForItsMonitor(Size size, bool fullscreen) {
+    win32.dpi = windowDpi(win32.window);
     if (fullscreen) return;
-    const float k = pixelsPerUnitAt(platform.dpi);
+    const float k = pixelsPerUnitAt(win32.dpi);
     int outerWidth = 0, outerHeight = 0;
-    outerSizeFor(pixelsFromUnits(width, k), pixelsFromUnits(height, k), kWindowStyle, platform.dpi,
+    outerSizeFor(pixelsFromUnits(size.width, k), pixelsFromUnits(size.height, k), kWindowStyle, win32.dpi,
                  outerWidth, outerHeight);
-    SetWindowPos(platform.window, nullptr, 0, 0, outerWidth, outerHeight,
+    SetWindowPos(win32.window, nullptr, 0, 0, outerWidth, outerHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The GL renderer in the window's own context; false with the reason it cannot draw.
 bool startGpu(std::string& whyNot) {
-    drawing.gl = static_cast<HGLRC>(makeGlContext(platform.dc, whyNot));
-    if (!drawing.gl) return false;
+    win32.gl = static_cast<HGLRC>(makeGlContext(win32.dc, whyNot));
+    if (!win32.gl) return false;
     // Vsync where the driver offers it; pacing holds the rate where it does nothing.
     using SwapInterval = BOOL(WINAPI*)(int);
     const PROC found = wglGetProcAddress("wglSwapIntervalEXT");
@@ -99,96 +86,169 @@ bool startGpu(std::string& whyNot) {
         swapInterval(1);
     if (gl2::init(whyNot)) return true;
     gl2::shutdown();
-    deleteGlContext(drawing.gl);
-    drawing.gl = nullptr;
+    deleteGlContext(win32.gl);
+    win32.gl = nullptr;
     return false;
 }
 
 void destroyWindow() {
-    if (platform.dc) ReleaseDC(platform.window, platform.dc);
-    DestroyWindow(platform.window);
-    platform.window = nullptr;
-    platform.dc = nullptr;
+    if (win32.dc) ReleaseDC(win32.window, win32.dc);
+    if (win32.window) DestroyWindow(win32.window);
+    win32.window = nullptr;
+    win32.dc = nullptr;
 }
 
-// Made hidden, and shown once it is ready to draw. Where no window at all can be made there is
-// no display to show one on: a session without one, or no X server under Wine.
-bool makeWindow(int width, int height, bool fullscreen, std::string& whyNot) {
-    platform.window = createWindow(width, height, fullscreen);
-    if (!platform.window) {
-        whyNot = "no display (no window can be made: error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-    platform.dc = GetDC(platform.window);
-    sizeForItsMonitor(width, height, fullscreen);
-    return true;
-}
-
-}  // namespace
-
-bool openWindow(int width, int height, bool fullscreen, std::string& whyNot, DrawPath requested) {
+// Made hidden, and shown once it is ready to draw (shown). Where no window at all can be made
+// there is no display to show one on: a session without one, or no X server under Wine.
+bool makeWindow(Size size, bool fullscreen, std::string& whyNot) {
     if (!registerClass()) {
         whyNot = "no window class: error " + std::to_string(GetLastError());
         return false;
     }
-    // The window first: without it there is nothing to probe OpenGL for.
-    if (!makeWindow(width, height, fullscreen, whyNot)) return false;
-    const PathChoice choice = choosePath(requested, probeGl(requested));
-    drawing.path = choice.path;
-    sayFallback(choice.reason);
-    if (drawing.path == DrawPath::Gpu) {
-        std::string problem;
-        if (!startGpu(problem)) {  // it built in the probe, but this context is another
-            destroyWindow();
-            drawing.path = DrawPath::Cpu;
-            sayFallback("the GL renderer cannot draw here: " + problem);
-            if (!makeWindow(width, height, fullscreen, whyNot)) return false;
-        }
+    win32.window = createWindow(size, fullscreen);
+    if (!win32.window) {
+        whyNot = "no display (no window can be made: error " + std::to_string(GetLastError()) + ")";
+        return false;
     }
-    if (drawing.path == DrawPath::Cpu) {
-        if (!drawing.presenter.open(platform.window, whyNot)) {
-            closeWindow();
-            return false;
-        }
-        drawing.pool = std::make_unique<BandPool>(coresAvailable());
-    }
-    int pixelsWide = 0, pixelsHigh = 0;
-    clientSize(pixelsWide, pixelsHigh);
-    const float k = pixelsPerUnitAt(platform.dpi);
-    context().windowWidth = unitsFromPixels(pixelsWide, k);
-    context().windowHeight = unitsFromPixels(pixelsHigh, k);
-    platform.pacer = FramePacer(refreshPeriod(reportedRefreshRate()));
-    startClock();
-    platform.ready = true;
-    ShowWindow(platform.window, SW_SHOWNORMAL);
-    UpdateWindow(platform.window);
+    win32.dc = GetDC(win32.window);
+    sizeForItsMonitor(size, fullscreen);
     return true;
 }
 
-void closeWindow() {
-    if (!platform.window) return;
-    platform.ready = false;  // nothing drawn again while the renderer goes
-    if (drawing.path == DrawPath::Gpu) {
-        gl2::shutdown();
-        deleteGlContext(drawing.gl);
-        drawing.gl = nullptr;
+void shown() {
+    startClock();
+    ShowWindow(win32.window, SW_SHOWNORMAL);
+    UpdateWindow(win32.window);
+}
+
+int reportedRefreshRate() {
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    if (!EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return 0;
+    return static_cast<int>(mode.dmDisplayFrequency);  // 0 and 1: the hardware's default, core's "none"
+}
+
+}  // namespace
+
+WindowsPlatform::WindowsPlatform() { limitRasterIsa(std::getenv("KIT_RASTER_ISA")); }
+
+void WindowsPlatform::startProgram() {
+    letGoOfConsoleMadeForThisProgram();
+    listenToConsole();
+}
+
+DrawPath WindowsPlatform::requestedPath() {
+    std::string complaint;
+    const DrawPath path = drawPathNamed(std::getenv("KIT_DRAW_PATH"), "KIT_DRAW_PATH", complaint);
+    if (!complaint.empty()) report(complaint);
+    return path;
+}
+
+GlOffer WindowsPlatform::probeGl(DrawPath requested) { return windows::probeGl(requested); }
+
+Platform::Opened WindowsPlatform::openForGl(Size size, bool fullscreen, std::string& whyNot) {
+    if (!makeWindow(size, fullscreen, whyNot)) return Opened::NoWindow;
+    if (!startGpu(whyNot)) {  // it built in the probe, but this context is another
+        destroyWindow();
+        return Opened::GlCannotDraw;
     }
-    drawing.presenter.close();
-    drawing.pool.reset();
+    shown();
+    return Opened::Yes;
+}
+
+bool WindowsPlatform::openForCpu(Size size, bool fullscreen, std::string& whyNot) {
+    if (!makeWindow(size, fullscreen, whyNot)) return false;
+    if (!win32.presenter.open(win32.window, whyNot)) {
+        destroyWindow();
+        return false;
+    }
+    shown();
+    return true;
+}
+
+void WindowsPlatform::close() {
+    if (win32.gl) {
+        gl2::shutdown();
+        deleteGlContext(win32.gl);
+    }
+    win32.presenter.close();
     stopClock();
     destroyWindow();
-    platform = Platform{};
+    win32.gl = nullptr;
+    win32.closeRequested = win32.iconified = win32.pointerInside = false;
+    win32.pointerX = win32.pointerY = win32.modalLoops = 0;
+    win32.dpi = 96;
 }
 
-void* nativeWindow() { return platform.window; }
+void WindowsPlatform::cannotOpen(const std::string&) { std::exit(1); }
 
-unsigned dpi() { return platform.dpi; }
+int WindowsPlatform::cores() { return coresAvailable(); }
 
-DrawPath drawPath() { return drawing.path; }
-
-const uint32_t* cpuFrame(int& width, int& height, int& stride) {
-    if (drawing.path != DrawPath::Cpu) return nullptr;
-    return drawing.presenter.lastFrame(width, height, stride);
+Size WindowsPlatform::windowSize() {
+    Size pixels = framebufferSize();
+    const float k = pixelsPerUnitAt(win32.dpi);
+    return {unitsFromPixels(pixels.width, k), unitsFromPixels(pixels.height, k)};
 }
+
+Size WindowsPlatform::framebufferSize() {
+    Size s;
+    clientSize(s.width, s.height);
+    return s;
+}
+
+bool WindowsPlatform::showing() { return !win32.iconified; }
+
+void WindowsPlatform::drawWithGl(const DrawList& list, Size framebuffer, Size window) {
+    gl2::drawFrame(list, framebuffer.width, framebuffer.height, window.width, window.height);
+}
+
+void WindowsPlatform::swapBuffers() { SwapBuffers(win32.dc); }
+
+uint32_t* WindowsPlatform::cpuImage(Size framebuffer, int& stride) {
+    return win32.presenter.frame(framebuffer.width, framebuffer.height, stride);
+}
+
+void WindowsPlatform::presentImage() { win32.presenter.present(); }
+
+const uint32_t* WindowsPlatform::lastCpuImage(Size& size, int& stride) {
+    return win32.presenter.lastFrame(size.width, size.height, stride);
+}
+
+int WindowsPlatform::refreshRate() { return reportedRefreshRate(); }
+
+void WindowsPlatform::say(const std::string& line) { sayLine(line); }
+
+std::string WindowsPlatform::programName() { return windows::programName(); }
+
+double WindowsPlatform::now() { return windows::now(); }
+
+void WindowsPlatform::sleepUntil(double deadline) { windows::sleepUntil(deadline); }
+
+void clientSize(int& width, int& height) {
+    RECT client{};
+    GetClientRect(win32.window, &client);
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+}
+
+void takeClientSize() {
+    int width = 0, height = 0;
+    clientSize(width, height);
+    // Minimised, the window keeps the size it had.
+    if (win32.iconified || width <= 0 || height <= 0) return;
+    const float k = pixelsPerUnitAt(win32.dpi);
+    const int w = unitsFromPixels(width, k), h = unitsFromPixels(height, k);
+    const Context& c = context();
+    if (w != c.windowWidth || h != c.windowHeight) events::windowResized(w, h);
+}
+
+void* nativeWindow() { return win32.window; }
+
+unsigned dpi() { return win32.dpi; }
 
 }  // namespace kit::windows
+
+kit::Platform& kit::systemPlatform() {
+    static windows::WindowsPlatform platform;
+    return platform;
+}

@@ -1,5 +1,5 @@
-// The desktop's band pool: its threads never take a termination signal, and it is as wide as
-// the cores the process may use.
+// The desktop's band pool: its threads never take a termination signal, it is as wide as the
+// cores the process may use, and one thread starts none (as the process's task list shows).
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -77,6 +78,26 @@ TEST(BandPool, CoresAvailableFollowsTheAffinity) {
     const int narrowed = kit::desktop::coresAvailable();
     sched_setaffinity(0, sizeof all, &all);
     EXPECT_EQ(narrowed, 2);
+}
+
+int threadsOfThisProcess() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+TEST(BandPool, OneThreadStartsNoThreadAndRunsBandsOnTheCaller) {
+    const int before = threadsOfThisProcess();
+    kit::BandPool pool(1);
+    EXPECT_EQ(pool.threads(), 1);
+    EXPECT_EQ(threadsOfThisProcess(), before);
+    std::vector<int> order;
+    const auto caller = std::this_thread::get_id();
+    pool.forEachBand(5, [&](int band) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        order.push_back(band);
+    });
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 }  // namespace

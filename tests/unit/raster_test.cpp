@@ -1,19 +1,12 @@
 // The CPU rasterizer without a window: coverage of each kind of shape, the blend's rounding,
 // list order, clipping, and the band pool that spreads the rows over threads.
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <csignal>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -372,41 +365,6 @@ TEST_F(RasterSketch, SteadyFramesKeepTheirStorage) {
     }
     EXPECT_GT(held, 300 * sizeof(float));
     EXPECT_EQ(kit::rasterStorageBytes(), held);
-}
-
-// ---- the band pool ----------------------------------------------------------------------
-
-int threadsOfThisProcess() {
-    int n = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-    return n;
-}
-
-TEST(BandPool, OneThreadStartsNoThreadAndRunsBandsOnTheCaller) {
-    const int before = threadsOfThisProcess();
-    kit::BandPool pool(1);
-    EXPECT_EQ(pool.threads(), 1);
-    EXPECT_EQ(threadsOfThisProcess(), before);
-    std::vector<int> order;
-    const auto caller = std::this_thread::get_id();
-    pool.forEachBand(5, [&](int band) {
-        EXPECT_EQ(std::this_thread::get_id(), caller);
-        order.push_back(band);
-    });
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
-}
-
-TEST(BandPool, EveryBandRunsOnceWhateverTheCount) {
-    kit::BandPool pool(4);
-    EXPECT_EQ(pool.threads(), 4);
-    for (int count : {0, 1, 3, 4, 5, 24, 1000}) {
-        for (int repeat = 0; repeat < 20; ++repeat) {
-            std::vector<std::atomic<int>> runs(size_t(std::max(count, 1)));
-            pool.forEachBand(count, [&](int band) { runs[size_t(band)].fetch_add(1); });
-            for (int b = 0; b < count; ++b)
-                ASSERT_EQ(runs[size_t(b)].load(), 1) << "band " << b << " of " << count;
-        }
-    }
 }
 
 }  // namespace

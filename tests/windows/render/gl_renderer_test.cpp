@@ -12,6 +12,7 @@
 #include "core/band_pool.h"
 #include "core/context.h"
 #include "core/raster.h"
+#include "core/run.h"
 #include "frame_compare.h"
 #include "gl/gl_api.h"
 #include "gl/render_gl2.h"
@@ -23,7 +24,7 @@ namespace {
 class WindowsGl : public SketchTest {
 protected:
     void TearDown() override {
-        kit::windows::closeWindow();
+        kit::closeWindow();
         SketchTest::TearDown();
     }
 };
@@ -50,8 +51,8 @@ std::vector<uint8_t> readBack(int width, int height) {
 
 TEST_F(WindowsGl, DrawsTheFrameTheCpuRasterizerDraws) {
     std::string why;
-    ASSERT_TRUE(kit::windows::openWindow(1024, 768, false, why, kit::DrawPath::Gpu)) << why;
-    ASSERT_EQ(kit::windows::drawPath(), kit::DrawPath::Gpu) << "no OpenGL 2.1 context through the loader";
+    ASSERT_TRUE(kit::openWindow(kit::systemPlatform(), {1024, 768}, false, kit::DrawPath::Gpu, why)) << why;
+    ASSERT_EQ(kit::drawPath(), kit::DrawPath::Gpu) << "no OpenGL 2.1 context through the loader";
     const int width = kit::context().windowWidth, height = kit::context().windowHeight;
     ASSERT_EQ(width, 1024);
     ASSERT_EQ(height, 768);

@@ -14,6 +14,7 @@
 #include "core/band_pool.h"
 #include "core/context.h"
 #include "core/raster.h"
+#include "core/run.h"
 #include "sketch_fixture.h"
 #include "windows/platform.h"
 
@@ -24,18 +25,19 @@ protected:
     void SetUp() override {
         SketchTest::SetUp();
         std::string why;
-        ASSERT_TRUE(kit::windows::openWindow(1024, 768, false, why, kit::DrawPath::Cpu)) << why;
-        kit::windows::setPacing(false);
+        ASSERT_TRUE(kit::openWindow(kit::systemPlatform(), {1024, 768}, false, kit::DrawPath::Cpu, why))
+            << why;
+        kit::setPacing(false);
     }
     void TearDown() override {
-        kit::windows::closeWindow();
+        kit::closeWindow();
         SketchTest::TearDown();
     }
 
     // The top-left pixel of the frame last drawn, 0 before any.
     static uint32_t corner() {
         int w = 0, h = 0, stride = 0;
-        const uint32_t* pixels = kit::windows::cpuFrame(w, h, stride);
+        const uint32_t* pixels = kit::cpuFrame(w, h, stride);
         return pixels ? pixels[0] & 0xffffff : 0;
     }
     static HWND window() { return static_cast<HWND>(kit::windows::nativeWindow()); }
@@ -61,7 +63,7 @@ protected:
     // pixel a unit.
     static std::vector<uint32_t> presented(int& w, int& h) {
         int stride = 0;
-        const uint32_t* pixels = kit::windows::cpuFrame(w, h, stride);
+        const uint32_t* pixels = kit::cpuFrame(w, h, stride);
         std::vector<uint32_t> out;
         if (!pixels) return out;
         for (int y = 0; y < h; ++y)
@@ -126,7 +128,7 @@ TEST_F(WindowsWindow, TheClientAreaIsTheSizeAskedFor) {
 
 TEST_F(WindowsWindow, AMinimisedWindowIsNotDrawnAndTheSketchRunsOn) {
     kit::context().style.background = {10, 20, 30, 255};
-    kit::windows::runFrame(app);
+    kit::runFrame(app);
     ASSERT_EQ(corner(), 0x0a141eu) << "a frame drawn with the background";
 
     kit::events::mousePressed(500, 400, 0);
@@ -134,12 +136,12 @@ TEST_F(WindowsWindow, AMinimisedWindowIsNotDrawnAndTheSketchRunsOn) {
     const float x = app.circles[0].x, y = app.circles[0].y;
     ShowWindow(window(), SW_MINIMIZE);
     kit::context().style.background = {200, 100, 50, 255};
-    for (int frame = 0; frame < 5; ++frame) kit::windows::runFrame(app);
+    for (int frame = 0; frame < 5; ++frame) kit::runFrame(app);
     EXPECT_EQ(corner(), 0x0a141eu) << "a minimised window was drawn";
     EXPECT_TRUE(app.circles[0].x != x || app.circles[0].y != y) << "the sketch should go on while minimised";
 
     ShowWindow(window(), SW_RESTORE);
-    kit::windows::runFrame(app);
+    kit::runFrame(app);
     EXPECT_EQ(corner(), 0xc86432u) << "the restored window should be drawn again";
     EXPECT_EQ(kit::context().windowWidth, 1024);
 }
@@ -147,7 +149,7 @@ TEST_F(WindowsWindow, AMinimisedWindowIsNotDrawnAndTheSketchRunsOn) {
 TEST_F(WindowsWindow, AtOneHundredPercentTheFrameIsTheRasterizersToTheBit) {
     ASSERT_EQ(kit::windows::dpi(), 96u) << "this prefix runs at 100 %";
     for (int i = 0; i < 60; ++i) kit::events::mousePressed(37 + (i * 97) % 950, 29 + (i * 61) % 710, 0);
-    for (int frame = 0; frame < 3; ++frame) kit::windows::runFrame(app);
+    for (int frame = 0; frame < 3; ++frame) kit::runFrame(app);
     int w = 0, h = 0;
     const std::vector<uint32_t> frame = presented(w, h);
     ASSERT_EQ(w, 1024);
@@ -159,7 +161,7 @@ TEST_F(WindowsWindow, AtOneHundredPercentTheFrameIsTheRasterizersToTheBit) {
 }
 
 TEST_F(WindowsWindow, OnAMonitorAt150PercentTheSameUnitsTakeOneAndAHalfTimesThePixels) {
-    kit::windows::runFrame(app);
+    kit::runFrame(app);
     int w = 0, h = 0;
     const std::vector<uint32_t> first = presented(w, h);
     const int textAtOne = inkRows(first, w, h);
@@ -180,7 +182,7 @@ TEST_F(WindowsWindow, OnAMonitorAt150PercentTheSameUnitsTakeOneAndAHalfTimesTheP
     EXPECT_EQ(app.circles[0].x, 400.0f);
     EXPECT_EQ(app.circles[0].y, 300.0f);
 
-    kit::windows::runFrame(app);
+    kit::runFrame(app);
     const std::vector<uint32_t> dense = presented(w, h);
     ASSERT_EQ(w, 1536) << "the framebuffer is the screen's pixels";
     ASSERT_EQ(h, 1152);
@@ -198,7 +200,7 @@ TEST_F(WindowsWindow, OnAMonitorAt150PercentTheSameUnitsTakeOneAndAHalfTimesTheP
     moveToMonitorAt(96, {1024, 768});
     EXPECT_EQ(clientSize().cx, 1024);
     EXPECT_EQ(kit::context().windowWidth, 1024);
-    kit::windows::runFrame(app);
+    kit::runFrame(app);
     const std::vector<uint32_t> back = presented(w, h);
     ASSERT_EQ(w, 1024);
     EXPECT_TRUE(back == rasterized(w, h));
@@ -206,7 +208,7 @@ TEST_F(WindowsWindow, OnAMonitorAt150PercentTheSameUnitsTakeOneAndAHalfTimesTheP
 
 TEST_F(WindowsWindow, AResizeShowsTheBackgroundInWhatItUncoversBeforeItReturns) {
     kit::context().style.background = {10, 20, 30, 255};
-    kit::windows::runFrame(app);
+    kit::runFrame(app);
     RECT outer{};
     GetWindowRect(window(), &outer);
     SetWindowPos(window(), nullptr, 0, 0, outer.right - outer.left + 200, outer.bottom - outer.top + 120,

@@ -10,7 +10,7 @@
 
 #include "core/band_pool.h"
 #include "core/raster.h"
-#include "web/device_pixels.h"
+#include "core/device_pixels.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ DrawList frame() {
 
 std::vector<uint32_t> draw(const DrawList& window, int k) {
     DrawList device;
-    kit::web::toDevicePixels(window, float(k), device);
+    kit::toDevicePixels(window, float(k), device);
     std::vector<uint32_t> image(size_t(kWidth * k) * kHeight * k);
     kit::BandPool pool(1);
     kit::rasterize(device, image.data(), kWidth * k, kHeight * k, kWidth * k, pool, float(k));
@@ -49,7 +49,7 @@ TEST(DevicePixels, AtRatioOneTheListIsUnchanged) {
     const DrawList window = frame();
     DrawList device;
     device.shapes.push_back({});  // whatever was there before goes
-    kit::web::toDevicePixels(window, 1.0f, device);
+    kit::toDevicePixels(window, 1.0f, device);
     ASSERT_EQ(device.shapes.size(), window.shapes.size());
     EXPECT_EQ(device.background, window.background);
     for (size_t i = 0; i < window.shapes.size(); ++i) {
