@@ -19,7 +19,7 @@ bool CpuTarget::open(std::string& why) {
         return false;
     }
     if (!presenter.open(window, why)) return false;
-    pixels = presenter.frame(kWidth, kHeight, stride);
+    pixels = presenter.frame({kWidth, kHeight}, stride);
     if (!pixels) why = "the presenter gave no image";
     return pixels != nullptr;
 }
@@ -31,7 +31,7 @@ void CpuTarget::close() {
 }
 
 void drawCpuFrame(CpuTarget& cpu, const kit::DrawList& list) {
-    cpu.pixels = cpu.presenter.frame(kWidth, kHeight, cpu.stride);
+    cpu.pixels = cpu.presenter.frame({kWidth, kHeight}, cpu.stride);
     kit::rasterize(list, cpu.pixels, kWidth, kHeight, cpu.stride, cpu.pool);
     const double t0 = wallMs();
     cpu.presenter.present();

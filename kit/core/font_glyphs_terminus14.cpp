@@ -1,4 +1,5 @@
 // Generated from a PSF console font by kit/tools/psf_to_glyphs.cpp; do not edit.
+// clang-format off
 #include "core/font.h"
 
 namespace kit {

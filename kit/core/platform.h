@@ -23,6 +23,20 @@ struct Size {
     int width = 0, height = 0;
 };
 
+// Where the CPU path's frames are drawn and how they reach the screen.
+class ImagePresenter {
+public:
+    ImagePresenter() = default;
+    virtual ~ImagePresenter() = default;
+    ImagePresenter(const ImagePresenter&) = delete;  // it holds the window's image
+    ImagePresenter& operator=(const ImagePresenter&) = delete;
+    // The image a frame of `size` pixels is drawn into (0xAARRGGBB, top row first, `stride`
+    // pixels a row), kept until the next call; nullptr where none can be had (out of memory).
+    virtual uint32_t* frame(Size size, int& stride) = 0;
+    // The image as drawn, to the screen.
+    virtual void present() = 0;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -57,15 +71,12 @@ public:
     virtual Size framebufferSize() = 0;
     // False while minimised: the sketch runs on and nothing is drawn.
     virtual bool showing() { return true; }
-    // The GL path: `list` drawn into the back buffer (gl2::drawFrame), then shown.
+    // The GL path: `list` drawn into the back buffer (gl2::GlPlatform does it with the GL
+    // renderer), then shown.
     virtual void drawWithGl(const DrawList& list, Size framebuffer, Size window) = 0;
     virtual void swapBuffers() = 0;
-    // The CPU path: the image a frame of `framebuffer` pixels is drawn into (0xAARRGGBB, top row
-    // first, `stride` pixels a row), nullptr where none can be had (out of memory); then shown.
-    virtual uint32_t* cpuImage(Size framebuffer, int& stride) = 0;
-    virtual void presentImage() = 0;
-    // The image as last drawn, nullptr before the first; for tests.
-    virtual const uint32_t* lastCpuImage(Size& size, int& stride) = 0;
+    // The CPU path's, once the window is open for it.
+    virtual ImagePresenter& images() = 0;
     // Input that has arrived, to the kit's events.
     virtual void pollEvents() = 0;
     // Something outside the sketch asks the loop to end: the close control, a signal.

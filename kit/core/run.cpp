@@ -19,6 +19,10 @@ struct Window {
     DrawPath path = DrawPath::Cpu;
     std::unique_ptr<BandPool> pool;  // the CPU path's
     DrawList devicePixels;           // its frame as a denser framebuffer sees it
+    // The image last drawn into, which its presenter keeps until the next frame asks.
+    const uint32_t* image = nullptr;
+    Size imageSize;
+    int imageStride = 0;
     FramePacer pacer;
     bool pacing = true;
     // The display's rate is read again each second, and at once when the platform says the
@@ -43,7 +47,7 @@ bool openForCpu(Platform& p, Size size, bool fullscreen, std::string& whyNot) {
     // Its first image now: a process that cannot hold one frame does not start.
     const Size fb = p.framebufferSize();
     int stride = 0;
-    if (fb.width > 0 && fb.height > 0 && !p.cpuImage(fb, stride)) {
+    if (fb.width > 0 && fb.height > 0 && !p.images().frame(fb, stride)) {
         p.close();
         whyNot = "out of memory";
         return false;
@@ -86,12 +90,16 @@ void render(const Context& c, const std::function<void()>& beforePresent) {
         return;
     }
     int stride = 0;
-    uint32_t* pixels = p.cpuImage(fb, stride);
+    uint32_t* pixels = p.images().frame(fb, stride);
+    window.image = nullptr;
     if (!pixels) return;  // no memory for an image of this size: the next frame tries again
     rasterizeAtDensity(frame, units.width, units.height, pixels, fb.width, fb.height, stride, *window.pool,
                        window.devicePixels);
+    window.image = pixels;
+    window.imageSize = fb;
+    window.imageStride = stride;
     if (beforePresent) beforePresent();
-    p.presentImage();
+    p.images().present();
 }
 
 }  // namespace
@@ -104,6 +112,13 @@ void report(const std::string& text) {
 }
 
 void speakThrough(Platform& p) { speaker = &p; }
+
+DrawPath drawPathSetting(const char* name, const char* value) {
+    std::string complaint;
+    const DrawPath path = drawPathNamed(value, name, complaint);
+    if (!complaint.empty()) report(complaint);
+    return path;
+}
 
 bool openWindow(Platform& p, Size size, bool fullscreen, DrawPath requested, std::string& whyNot) {
     closeWindow();
@@ -148,12 +163,11 @@ bool windowOpen() { return window.platform != nullptr; }
 DrawPath drawPath() { return window.path; }
 
 const uint32_t* cpuFrame(int& width, int& height, int& stride) {
-    if (!window.platform || window.path != DrawPath::Cpu) return nullptr;
-    Size size;
-    const uint32_t* pixels = window.platform->lastCpuImage(size, stride);
-    width = size.width;
-    height = size.height;
-    return pixels;
+    if (!window.platform || window.path != DrawPath::Cpu || !window.image) return nullptr;
+    width = window.imageSize.width;
+    height = window.imageSize.height;
+    stride = window.imageStride;
+    return window.image;
 }
 
 void runFrame(ofBaseApp& app, const std::function<void()>& beforePresent) {

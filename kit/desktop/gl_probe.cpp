@@ -29,12 +29,9 @@ constexpr int kRendererAccelerated = 0x8186;
 // Long enough for a real driver's first start on a busy machine; a probe past it is stuck.
 constexpr double kProbeDeadline = 5.0;
 
+// With the driver's own word on acceleration, where it gives one.
 void readContext(GlOffer& offer) {
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (!version || std::sscanf(version, "%d.%d", &offer.major, &offer.minor) != 2)
-        offer.major = offer.minor = 0;
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    offer.renderer = renderer ? renderer : "";
+    gl2::readContext(offer);
     if (glfwExtensionSupported("GLX_MESA_query_renderer")) {
         using Query = int (*)(int, unsigned*);
         const auto query = reinterpret_cast<Query>(glfwGetProcAddress("glXQueryCurrentRendererIntegerMESA"));

@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include "core/keys.h"
+#include "core/utf8.h"
 #include "desktop/keys.h"
 #include "kit.h"
 
@@ -57,29 +58,6 @@ int keyCode(int key, int mods) {
 
 namespace {
 
-// The one code point of a UTF-8 name, or -1 where it holds more, fewer or a broken one.
-long onlyCodePoint(const char* name) {
-    const auto* u = reinterpret_cast<const unsigned char*>(name);
-    long cp = 0;
-    int more = 0;
-    if (u[0] < 0x80) {
-        cp = u[0];
-    } else if ((u[0] & 0xe0) == 0xc0) {
-        cp = u[0] & 0x1f, more = 1;
-    } else if ((u[0] & 0xf0) == 0xe0) {
-        cp = u[0] & 0x0f, more = 2;
-    } else if ((u[0] & 0xf8) == 0xf0) {
-        cp = u[0] & 0x07, more = 3;
-    } else {
-        return -1;
-    }
-    for (int i = 1; i <= more; ++i) {
-        if ((u[i] & 0xc0) != 0x80) return -1;
-        cp = cp << 6 | (u[i] & 0x3f);
-    }
-    return cp > 0 && u[more + 1] == 0 ? cp : -1;
-}
-
 // Latin-1's lower-case letters and their capitals, 32 apart (but the division sign).
 bool lowerLatin1(long cp) { return (cp >= 'a' && cp <= 'z') || (cp >= 0xe0 && cp <= 0xfe && cp != 0xf7); }
 bool upperLatin1(long cp) { return (cp >= 'A' && cp <= 'Z') || (cp >= 0xc0 && cp <= 0xde && cp != 0xd7); }
@@ -87,7 +65,7 @@ bool upperLatin1(long cp) { return (cp >= 'A' && cp <= 'Z') || (cp >= 0xc0 && cp
 }  // namespace
 
 int keyCodeFromName(const char* name, int key, int mods) {
-    const long cp = name ? onlyCodePoint(name) : -1;
+    const long cp = name ? soleCodePoint(name) : -1;
     if (cp < 0x20 || cp == 0x7f) return keyCode(key, mods);
     if (cp > 0xff) return key == GLFW_KEY_UNKNOWN ? -1 : keys::kFirstWithoutCharacter + key;
     const bool shift = mods & GLFW_MOD_SHIFT, upper = shift != bool(mods & GLFW_MOD_CAPS_LOCK);

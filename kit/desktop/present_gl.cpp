@@ -2,6 +2,7 @@
 
 // GL's own declarations first, with the functions past 1.1 that GLFW's header leaves out.
 #include "gl/gl_api.h"
+#include "gl/render_gl2.h"
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -10,14 +11,11 @@
 
 namespace kit::gl {
 
-ImagePresenter::~ImagePresenter() { close(); }
-
 namespace {
 
 // The quad's corners, x and y in clip space; the texture's first row, the image's top, at the
-// window's top.
+// window's top. GLSL 1.10, which any OpenGL 2.0 compiles.
 const char* const kVertex =
-    "#version 110\n"
     "attribute vec2 corner;\n"
     "varying vec2 at;\n"
     "void main() {\n"
@@ -25,53 +23,22 @@ const char* const kVertex =
     "    gl_Position = vec4(corner, 0.0, 1.0);\n"
     "}\n";
 const char* const kFragment =
-    "#version 110\n"
     "uniform sampler2D frame;\n"
     "varying vec2 at;\n"
     "void main() { gl_FragColor = texture2D(frame, at); }\n";
 
-GLuint compiled(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return shader;
-    glDeleteShader(shader);
-    return 0;
-}
-
-GLuint linked() {
-    const GLuint vertex = compiled(GL_VERTEX_SHADER, kVertex),
-                 fragment = compiled(GL_FRAGMENT_SHADER, kFragment);
-    GLuint program = 0;
-    if (vertex && fragment) {
-        program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glBindAttribLocation(program, 0, "corner");
-        glLinkProgram(program);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    if (vertex) glDeleteShader(vertex);
-    if (fragment) glDeleteShader(fragment);
-    return program;
-}
-
 }  // namespace
 
-bool ImagePresenter::open(GLFWwindow* window, std::string& whyNot) {
+bool Presenter::open(GLFWwindow* window, std::string& whyNot) {
     close();
     int major = 0, minor = 0;
     if (const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION)))
         std::sscanf(v, "%d.%d", &major, &minor);
-    if (major < 2 || !(program_ = linked())) {
-        whyNot = "its OpenGL cannot show the frames (2.0 is needed)";
+    std::string problem;
+    if (major < 2 || !(program_ = gl2::buildProgram("image", kVertex, kFragment, {{0, "corner"}}, problem,
+                                                    "#version 110\n"))) {
+        whyNot =
+            "its OpenGL cannot show the frames (2.0 is needed)" + (problem.empty() ? "" : ": " + problem);
         return false;
     }
     glUseProgram(program_);
@@ -90,7 +57,7 @@ bool ImagePresenter::open(GLFWwindow* window, std::string& whyNot) {
     return true;
 }
 
-void ImagePresenter::close() {
+void Presenter::close() {
     if (texture_) glDeleteTextures(1, &texture_);
     if (program_) glDeleteProgram(program_);
     texture_ = program_ = 0;
@@ -100,7 +67,8 @@ void ImagePresenter::close() {
     window_ = nullptr;
 }
 
-uint32_t* ImagePresenter::frame(int width, int height, int& stride) {
+uint32_t* Presenter::frame(Size size, int& stride) {
+    const int width = size.width, height = size.height;
     if (!window_ || width <= 0 || height <= 0) return nullptr;
     if (width != width_ || height != height_) {
         try {
@@ -117,15 +85,7 @@ uint32_t* ImagePresenter::frame(int width, int height, int& stride) {
     return pixels_.data();
 }
 
-const uint32_t* ImagePresenter::lastFrame(int& width, int& height, int& stride) const {
-    if (pixels_.empty()) return nullptr;
-    width = width_;
-    height = height_;
-    stride = width_;
-    return pixels_.data();
-}
-
-void ImagePresenter::present() {
+void Presenter::present() {
     if (!window_ || pixels_.empty()) return;
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

@@ -10,18 +10,18 @@
 
 #include <cstdint>
 #include <string>
+
 #include <vector>
+#include "core/platform.h"
 
 struct GLFWwindow;
 
 namespace kit::gl {
 
-class ImagePresenter {
+class Presenter final : public kit::ImagePresenter {
 public:
-    ImagePresenter() = default;
-    ~ImagePresenter();
-    ImagePresenter(const ImagePresenter&) = delete;
-    ImagePresenter& operator=(const ImagePresenter&) = delete;
+    Presenter() = default;
+    ~Presenter() override { close(); }
 
     // With the window's context current. False with why where it cannot show images.
     bool open(GLFWwindow* window, std::string& whyNot);
@@ -29,10 +29,8 @@ public:
 
     // The image to draw the next frame into, width x height pixels, `stride` pixels a row;
     // nullptr where memory for it cannot be had.
-    uint32_t* frame(int width, int height, int& stride);
-    // The image as last drawn; nullptr before the first frame.
-    const uint32_t* lastFrame(int& width, int& height, int& stride) const;
-    void present();
+    uint32_t* frame(Size size, int& stride) override;
+    void present() override;
 
 private:
     GLFWwindow* window_ = nullptr;

@@ -351,7 +351,8 @@ void Presenter::close() {
     state_.reset();
 }
 
-uint32_t* Presenter::frame(int width, int height, int& stride) {
+uint32_t* Presenter::frame(Size size, int& stride) {
+    const int width = size.width, height = size.height;
     if (!state_ || width <= 0 || height <= 0) return nullptr;
     State& s = *state_;
     if (width != s.width || height != s.height) {
@@ -360,14 +361,6 @@ uint32_t* Presenter::frame(int width, int height, int& stride) {
     }
     stride = s.stride;
     return s.frame;
-}
-
-const uint32_t* Presenter::lastFrame(int& width, int& height, int& stride) const {
-    if (!state_ || !state_->frame) return nullptr;
-    width = state_->width;
-    height = state_->height;
-    stride = state_->stride;
-    return state_->frame;
 }
 
 void Presenter::present() {

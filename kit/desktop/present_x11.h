@@ -20,18 +20,18 @@
 #include <memory>
 #include <string>
 
+#include "core/platform.h"
+
 struct GLFWwindow;
 
 namespace kit::x11 {
 
-class Presenter {
+class Presenter final : public kit::ImagePresenter {
 public:
     enum class Transport { Auto, Put };  // Put: never shared memory
 
     Presenter();
-    ~Presenter();
-    Presenter(const Presenter&) = delete;
-    Presenter& operator=(const Presenter&) = delete;
+    ~Presenter() override;
 
     // False with a reason when the window cannot be shown this way (not X11, no true-colour
     // visual on its screen).
@@ -39,10 +39,8 @@ public:
     void close();
 
     // The image to draw the next frame into, width x height pixels, `stride` pixels a row.
-    uint32_t* frame(int width, int height, int& stride);
-    // The image as last drawn; nullptr before the first frame.
-    const uint32_t* lastFrame(int& width, int& height, int& stride) const;
-    void present();
+    uint32_t* frame(Size size, int& stride) override;
+    void present() override;
 
     // The current image is in shared memory.
     bool sharedMemory() const;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/platform.h"
+#include "gl/gl_platform.h"
 
 // KIT_X11: the build puts CPU frames straight to X11 windows; without it, through GL.
 #if KIT_X11
@@ -21,7 +22,7 @@ namespace kit::desktop {
 #if KIT_X11
 using CpuPresenter = x11::Presenter;
 #else
-using CpuPresenter = gl::ImagePresenter;
+using CpuPresenter = gl::Presenter;
 #endif
 
 struct Desktop {
@@ -42,7 +43,7 @@ extern Desktop desktop;
 // GLFW's last error, as its callback gave it.
 extern std::string lastGlfwError;
 
-class DesktopPlatform final : public Platform {
+class DesktopPlatform final : public gl2::GlPlatform {
 public:
     DesktopPlatform();
     // window.cpp
@@ -58,11 +59,8 @@ public:
     Size windowSize() override;
     Size framebufferSize() override;
     bool showing() override;
-    void drawWithGl(const DrawList& list, Size framebuffer, Size window) override;
     void swapBuffers() override;
-    uint32_t* cpuImage(Size framebuffer, int& stride) override;
-    void presentImage() override;
-    const uint32_t* lastCpuImage(Size& size, int& stride) override;
+    ImagePresenter& images() override { return desktop.presenter; }
     int refreshRate() override;
     void say(const std::string& line) override;
     std::string programName() override;

@@ -118,10 +118,7 @@ DesktopPlatform::DesktopPlatform() { limitRasterIsa(std::getenv("KIT_RASTER_ISA"
 void DesktopPlatform::startProgram() { installSignalHandlers(); }
 
 DrawPath DesktopPlatform::requestedPath() {
-    std::string complaint;
-    const DrawPath path = drawPathNamed(std::getenv("KIT_DRAW_PATH"), "KIT_DRAW_PATH", complaint);
-    if (!complaint.empty()) report(complaint);
-    return path;
+    return drawPathSetting("KIT_DRAW_PATH", std::getenv("KIT_DRAW_PATH"));
 }
 
 Platform::Opened DesktopPlatform::openForGl(Size size, bool fullscreen, std::string& whyNot) {
@@ -195,21 +192,7 @@ Size DesktopPlatform::framebufferSize() {
 
 bool DesktopPlatform::showing() { return !desktop.iconified; }
 
-void DesktopPlatform::drawWithGl(const DrawList& list, Size framebuffer, Size window) {
-    gl2::drawFrame(list, framebuffer.width, framebuffer.height, window.width, window.height);
-}
-
 void DesktopPlatform::swapBuffers() { glfwSwapBuffers(desktop.window); }
-
-uint32_t* DesktopPlatform::cpuImage(Size framebuffer, int& stride) {
-    return desktop.presenter.frame(framebuffer.width, framebuffer.height, stride);
-}
-
-void DesktopPlatform::presentImage() { desktop.presenter.present(); }
-
-const uint32_t* DesktopPlatform::lastCpuImage(Size& size, int& stride) {
-    return desktop.presenter.lastFrame(size.width, size.height, stride);
-}
 
 int DesktopPlatform::refreshRate() {
     GLFWmonitor* monitor = desktop.window ? windowMonitor() : glfwGetPrimaryMonitor();

@@ -14,6 +14,8 @@
 // 1.20 and GLSL ES 1.00; a version prelude picked from the context's GL_VERSION goes first.
 #include "gl/render_gl2.h"
 
+#include "gl/gl_platform.h"
+
 #include "gl/gl_api.h"
 
 #include <algorithm>
@@ -168,29 +170,29 @@ GLuint compile(GLenum type, const char* prelude, const char* source, const char*
     if (!ok) {
         char log[2048] = "";
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        whyNot = std::string("the coverage ") + what + " shader did not compile: " + log;
+        whyNot = std::string(what) + " shader did not compile: " + log;
         glDeleteShader(shader);
         return 0;
     }
     return shader;
 }
 
-// The context's version prelude, then each source, with the coverage program's attribute
-// locations. 0, with the compile or link log, on failure.
-unsigned buildProgram(const char* vertexSource, const char* fragmentSource, std::string& whyNot) {
-    const char* prelude = contextVersion().es ? kEsPrelude : kDesktopPrelude;
+}  // namespace
+
+unsigned buildProgram(const char* what, const char* vertexSource, const char* fragmentSource,
+                      std::initializer_list<AttributeAt> attributes, std::string& whyNot, const char* prelude) {
+    if (!prelude) prelude = contextVersion().es ? kEsPrelude : kDesktopPrelude;
     whyNot.clear();
-    const GLuint vs = compile(GL_VERTEX_SHADER, prelude, vertexSource, "vertex", whyNot);
-    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, prelude, fragmentSource, "fragment", whyNot) : 0;
+    const std::string name = std::string("the ") + what;
+    const GLuint vs = compile(GL_VERTEX_SHADER, prelude, vertexSource, (name + " vertex").c_str(), whyNot);
+    const GLuint fs =
+        vs ? compile(GL_FRAGMENT_SHADER, prelude, fragmentSource, (name + " fragment").c_str(), whyNot) : 0;
     GLuint program = 0;
     if (vs && fs) {
         program = glCreateProgram();
         glAttachShader(program, vs);
         glAttachShader(program, fs);
-        glBindAttribLocation(program, kPosition, "a_position");
-        glBindAttribLocation(program, kColor, "a_color");
-        glBindAttribLocation(program, kLocal, "a_local");
-        glBindAttribLocation(program, kShape, "a_shape");
+        for (const AttributeAt& a : attributes) glBindAttribLocation(program, a.location, a.name);
         glLinkProgram(program);
         // Checked on its own: with a warm shader cache, compiling can report success for
         // shaders that then fail to link.
@@ -199,7 +201,7 @@ unsigned buildProgram(const char* vertexSource, const char* fragmentSource, std:
         if (!ok) {
             char log[2048] = "";
             glGetProgramInfoLog(program, sizeof log, nullptr, log);
-            whyNot = std::string("the coverage program did not link: ") + log;
+            whyNot = name + " program did not link: " + log;
             glDeleteProgram(program);
             program = 0;
         }
@@ -208,6 +210,16 @@ unsigned buildProgram(const char* vertexSource, const char* fragmentSource, std:
     if (fs) glDeleteShader(fs);
     return program;
 }
+
+void readContext(GlOffer& offer) {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version || std::sscanf(version, "%d.%d", &offer.major, &offer.minor) != 2)
+        offer.major = offer.minor = 0;
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    offer.renderer = renderer ? renderer : "";
+}
+
+namespace {
 
 // Splits the frame into draws whose vertices a 16-bit index reaches: a new batch starts at
 // the first triangle that reaches beyond the current one, from that triangle's lowest vertex.
@@ -272,7 +284,9 @@ bool init(std::string& whyNot) {
                  (got ? got : "no version");
         return false;
     }
-    backend.program = buildProgram(kVertexShader, kFragmentShader, whyNot);
+    backend.program = buildProgram(
+        "coverage", kVertexShader, kFragmentShader,
+        {{kPosition, "a_position"}, {kColor, "a_color"}, {kLocal, "a_local"}, {kShape, "a_shape"}}, whyNot);
     if (!backend.program) return false;
     backend.scaleUniform = glGetUniformLocation(backend.program, "u_scale");
     backend.pixelsPerUnitUniform = glGetUniformLocation(backend.program, "u_pixelsPerUnit");
@@ -310,6 +324,10 @@ void drawFrame(const DrawList& list, int framebufferWidth, int framebufferHeight
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawCoverage(list, pixelsPerUnit(framebufferWidth, framebufferHeight, windowWidth, windowHeight),
                  windowWidth, windowHeight);
+}
+
+void GlPlatform::drawWithGl(const DrawList& list, Size framebuffer, Size window) {
+    drawFrame(list, framebuffer.width, framebuffer.height, window.width, window.height);
 }
 
 }  // namespace kit::gl2

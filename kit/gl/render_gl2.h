@@ -4,6 +4,7 @@
 // without multisampling.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "core/draw_list.h"
@@ -19,6 +20,19 @@ void shutdown();
 // For a probe context: builds the program, records in `offer` whether it built (and why not)
 // and releases it again.
 void tryProgram(GlOffer& offer);
+// The current context's version and renderer into `offer`, as a probe reads them.
+void readContext(GlOffer& offer);
+
+// A program of the two sources, each after the context's version prelude (GLSL 1.20, or ES
+// 1.00 with high precision where it has it) or the one given, its attributes at the locations
+// given. 0, with the compile or link log, on failure. `what` names it in the log ("coverage").
+struct AttributeAt {
+    unsigned location;
+    const char* name;
+};
+unsigned buildProgram(const char* what, const char* vertexSource, const char* fragmentSource,
+                      std::initializer_list<AttributeAt> attributes, std::string& whyNot,
+                      const char* prelude = nullptr);
 // Viewport from the framebuffer, projection from the window: one window unit per point, and
 // edges one framebuffer pixel wide when the framebuffer is denser than the window. A
 // zero-sized framebuffer (a minimised window) draws nothing.

@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
 
     std::ofstream out(argv[2]);
     out << "// Generated from a PSF console font by kit/tools/psf_to_glyphs.cpp; do not edit.\n"
+        << "// clang-format off\n"
         << "#include \"core/font.h\"\n\nnamespace kit {\n\n"
         << "const FontFace kFont = {" << font.width << ", " << font.height << ", " << ascent << ", {\n";
     char buf[8];

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/keys.h"
+#include "core/utf8.h"
 
 namespace kit::web {
 
@@ -46,33 +47,6 @@ const Named kNamed[] = {
 
 constexpr int kRight = 2;
 
-// The one code point of `s`, or -1 when it holds none or several.
-int32_t singleCodePoint(const char* s) {
-    const auto* u = reinterpret_cast<const unsigned char*>(s);
-    int32_t cp;
-    int extra;
-    if (u[0] < 0x80) {
-        cp = u[0];
-        extra = 0;
-    } else if ((u[0] & 0xE0) == 0xC0) {
-        cp = u[0] & 0x1F;
-        extra = 1;
-    } else if ((u[0] & 0xF0) == 0xE0) {
-        cp = u[0] & 0x0F;
-        extra = 2;
-    } else if ((u[0] & 0xF8) == 0xF0) {
-        cp = u[0] & 0x07;
-        extra = 3;
-    } else {
-        return -1;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        if ((u[i] & 0xC0) != 0x80) return -1;
-        cp = cp << 6 | (u[i] & 0x3F);
-    }
-    return u[0] && u[extra + 1] == 0 ? cp : -1;
-}
-
 }  // namespace
 
 int keyCode(const char* key, int location) {
@@ -86,7 +60,7 @@ int keyCode(const char* key, int location) {
                                                                         : 0;
         if (n >= 1 && n <= 25) return keys::kF1 + n - 1;
     }
-    const int32_t cp = singleCodePoint(key);
+    const int32_t cp = soleCodePoint(key);
     if (cp >= 0x20 && cp != 0x7F) return cp;  // a character, in whatever script
     return -1;
 }

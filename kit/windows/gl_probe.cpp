@@ -36,14 +36,6 @@ std::string lastError() {
     return s.empty() ? "error " + std::to_string(code) : s;
 }
 
-void readContext(GlOffer& offer) {
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (!version || std::sscanf(version, "%d.%d", &offer.major, &offer.minor) != 2)
-        offer.major = offer.minor = 0;
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    offer.renderer = renderer ? renderer : "";
-}
-
 }  // namespace
 
 void* makeGlContext(void* dcHandle, std::string& whyNot, bool* generic) {
@@ -104,7 +96,7 @@ GlOffer probeGl(DrawPath requested) {
     bool generic = false;
     void* context = makeGlContext(dc, offer.contextError, &generic);
     if (context) {
-        readContext(offer);
+        gl2::readContext(offer);
         // A plain context is of the newest version the driver has, compatible with 2.1.
         offer.context21 = offer.major > 2 || (offer.major == 2 && offer.minor >= 1);
         // Windows has no query for acceleration beyond the pixel format's word on its own

@@ -133,11 +133,6 @@ void modalFrame() {
     if (ofBaseApp* app = context().app) runFrame(*app);
 }
 
-void pumpMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-}
-
 // Windows' suggestion for the new DPI: the window at the same size in units there.
 void onDpiChanged(HWND window, WPARAM wParam, LPARAM lParam) {
     win32.dpi = HIWORD(wParam);
@@ -178,11 +173,13 @@ void onPaint(HWND window) {
 
 // Inside Windows' own loop the messages are its to take: taking them here would take the
 // mouse's from the loop that moves the window.
-void WindowsPlatform::pollEvents() {
-    if (!win32.modalLoops) pumpMessages();
+void pumpMessages() {
+    if (win32.modalLoops) return;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 }
 
-bool WindowsPlatform::stopRequested() { return pendingConsoleEvent() || win32.closeRequested; }
+bool stopAsked() { return pendingConsoleEvent() || win32.closeRequested; }
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

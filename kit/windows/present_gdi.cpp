@@ -28,14 +28,14 @@ struct Presenter::State {
 Presenter::Presenter() : state_(std::make_unique<State>()) {}
 Presenter::~Presenter() { close(); }
 
-bool Presenter::open(void* window, std::string& whyNot) {
+bool Presenter::open(HWND window, std::string& whyNot) {
     close();
     state_->memory = CreateCompatibleDC(nullptr);
     if (!state_->memory) {
         whyNot = "no device context for the window's image";
         return false;
     }
-    state_->window = static_cast<HWND>(window);
+    state_->window = window;
     return true;
 }
 
@@ -47,7 +47,8 @@ void Presenter::close() {
     s.window = nullptr;
 }
 
-uint32_t* Presenter::frame(int width, int height, int& stride) {
+uint32_t* Presenter::frame(Size size, int& stride) {
+    const int width = size.width, height = size.height;
     State& s = *state_;
     if (!s.memory || width <= 0 || height <= 0) return nullptr;
     if (width != s.width || height != s.height) {
@@ -69,15 +70,6 @@ uint32_t* Presenter::frame(int width, int height, int& stride) {
     }
     stride = width;  // 32-bit rows need no padding
     s.drawn = true;
-    return s.pixels;
-}
-
-const uint32_t* Presenter::lastFrame(int& width, int& height, int& stride) const {
-    const State& s = *state_;
-    if (!s.drawn) return nullptr;
-    width = s.width;
-    height = s.height;
-    stride = s.width;
     return s.pixels;
 }
 

@@ -5,29 +5,29 @@
 // none to offer), partial updates.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "core/platform.h"
+
 namespace kit::gdi {
 
-class Presenter {
+class Presenter final : public kit::ImagePresenter {
 public:
     Presenter();
-    ~Presenter();
-    Presenter(const Presenter&) = delete;
-    Presenter& operator=(const Presenter&) = delete;
+    ~Presenter() override;
 
-    // `window` is an HWND. False with a reason when its device context cannot be had.
-    bool open(void* window, std::string& whyNot);
+    // False with a reason when the window's device context cannot be had.
+    bool open(HWND window, std::string& whyNot);
     void close();
 
     // The image to draw the next frame into, width x height pixels, `stride` pixels a row;
     // nullptr when no image of that size can be made.
-    uint32_t* frame(int width, int height, int& stride);
-    // The image as last drawn; nullptr before the first frame.
-    const uint32_t* lastFrame(int& width, int& height, int& stride) const;
-    void present();
+    uint32_t* frame(Size size, int& stride) override;
+    void present() override;
 
 private:
     struct State;

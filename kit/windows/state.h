@@ -1,13 +1,11 @@
 // What the Windows platform's files share: the window, its input state, how CPU frames reach
-// it, and the platform's class, whose primitives the files define between them. Internal to
-// kit/windows; tests reach it through platform.h.
+// it. Internal to kit/windows; tests reach it through platform.h.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-#include "core/platform.h"
 #include "windows/present_gdi.h"
 
 namespace kit::windows {
@@ -26,35 +24,10 @@ struct Win32 {
 };
 extern Win32 win32;
 
-class WindowsPlatform final : public Platform {
-public:
-    WindowsPlatform();
-    // window.cpp
-    void startProgram() override;
-    DrawPath requestedPath() override;
-    GlOffer probeGl(DrawPath requested) override;
-    Opened openForGl(Size size, bool fullscreen, std::string& whyNot) override;
-    bool openForCpu(Size size, bool fullscreen, std::string& whyNot) override;
-    void close() override;
-    void cannotOpen(const std::string& why) override;
-    int cores() override;
-    Size windowSize() override;
-    Size framebufferSize() override;
-    bool showing() override;
-    void drawWithGl(const DrawList& list, Size framebuffer, Size window) override;
-    void swapBuffers() override;
-    uint32_t* cpuImage(Size framebuffer, int& stride) override;
-    void presentImage() override;
-    const uint32_t* lastCpuImage(Size& size, int& stride) override;
-    int refreshRate() override;
-    void say(const std::string& line) override;
-    std::string programName() override;
-    double now() override;
-    void sleepUntil(double deadline) override;
-    // input.cpp
-    void pollEvents() override;
-    bool stopRequested() override;
-};
+// input.cpp: the messages that have arrived, to the kit's events, unless Windows' own loop is
+// the one to take them; whether the close control or a console event asks the loop to end.
+void pumpMessages();
+bool stopAsked();
 
 // input.cpp: the window's messages, to the kit's events.
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -10,6 +10,7 @@
 #include "core/events.h"
 #include "core/raster.h"
 #include "core/run.h"
+#include "gl/gl_platform.h"
 #include "gl/render_gl2.h"
 #include "windows/clock.h"
 #include "windows/console.h"
@@ -128,101 +129,83 @@ int reportedRefreshRate() {
     return static_cast<int>(mode.dmDisplayFrequency);  // 0 and 1: the hardware's default, core's "none"
 }
 
+// The platform's primitives, each where Win32 keeps what it needs.
+class WindowsPlatform final : public gl2::GlPlatform {
+public:
+    WindowsPlatform() { limitRasterIsa(std::getenv("KIT_RASTER_ISA")); }
+
+    void startProgram() override {
+        letGoOfConsoleMadeForThisProgram();
+        listenToConsole();
+    }
+    DrawPath requestedPath() override {
+        return drawPathSetting("KIT_DRAW_PATH", std::getenv("KIT_DRAW_PATH"));
+    }
+    GlOffer probeGl(DrawPath requested) override { return windows::probeGl(requested); }
+
+    Opened openForGl(Size size, bool fullscreen, std::string& whyNot) override {
+        if (!makeWindow(size, fullscreen, whyNot)) return Opened::NoWindow;
+        if (!startGpu(whyNot)) {  // it built in the probe, but this context is another
+            destroyWindow();
+            return Opened::GlCannotDraw;
+        }
+        shown();
+        return Opened::Yes;
+    }
+
+    bool openForCpu(Size size, bool fullscreen, std::string& whyNot) override {
+        if (!makeWindow(size, fullscreen, whyNot)) return false;
+        if (!win32.presenter.open(win32.window, whyNot)) {
+            destroyWindow();
+            return false;
+        }
+        shown();
+        return true;
+    }
+
+    void close() override {
+        if (win32.gl) {
+            gl2::shutdown();
+            deleteGlContext(win32.gl);
+        }
+        win32.presenter.close();
+        stopClock();
+        destroyWindow();
+        win32.gl = nullptr;
+        win32.closeRequested = win32.iconified = win32.pointerInside = false;
+        win32.pointerX = win32.pointerY = win32.modalLoops = 0;
+        win32.dpi = kUnitDpi;
+    }
+
+    void cannotOpen(const std::string&) override { std::exit(1); }
+    int cores() override { return coresAvailable(); }
+
+    // The window counts in the screen's pixels, the sketch in units of 96 dpi.
+    Size windowSize() override {
+        const Size pixels = framebufferSize();
+        const float k = pixelsPerUnitAt(win32.dpi);
+        return {unitsFromPixels(pixels.width, k), unitsFromPixels(pixels.height, k)};
+    }
+    Size framebufferSize() override {
+        Size s;
+        clientSize(s.width, s.height);
+        return s;
+    }
+    bool showing() override { return !win32.iconified; }
+    void swapBuffers() override { SwapBuffers(win32.dc); }
+    ImagePresenter& images() override { return win32.presenter; }
+    void pollEvents() override { pumpMessages(); }
+    bool stopRequested() override { return stopAsked(); }
+
+    double now() override { return windows::now(); }
+    void sleepUntil(double deadline) override { windows::sleepUntil(deadline); }
+    int refreshRate() override { return reportedRefreshRate(); }
+
+    void say(const std::string& line) override { sayLine(line); }
+    std::string programName() override { return windows::programName(); }
+};
+
 }  // namespace
-
-WindowsPlatform::WindowsPlatform() { limitRasterIsa(std::getenv("KIT_RASTER_ISA")); }
-
-void WindowsPlatform::startProgram() {
-    letGoOfConsoleMadeForThisProgram();
-    listenToConsole();
-}
-
-DrawPath WindowsPlatform::requestedPath() {
-    std::string complaint;
-    const DrawPath path = drawPathNamed(std::getenv("KIT_DRAW_PATH"), "KIT_DRAW_PATH", complaint);
-    if (!complaint.empty()) report(complaint);
-    return path;
-}
-
-GlOffer WindowsPlatform::probeGl(DrawPath requested) { return windows::probeGl(requested); }
-
-Platform::Opened WindowsPlatform::openForGl(Size size, bool fullscreen, std::string& whyNot) {
-    if (!makeWindow(size, fullscreen, whyNot)) return Opened::NoWindow;
-    if (!startGpu(whyNot)) {  // it built in the probe, but this context is another
-        destroyWindow();
-        return Opened::GlCannotDraw;
-    }
-    shown();
-    return Opened::Yes;
-}
-
-bool WindowsPlatform::openForCpu(Size size, bool fullscreen, std::string& whyNot) {
-    if (!makeWindow(size, fullscreen, whyNot)) return false;
-    if (!win32.presenter.open(win32.window, whyNot)) {
-        destroyWindow();
-        return false;
-    }
-    shown();
-    return true;
-}
-
-void WindowsPlatform::close() {
-    if (win32.gl) {
-        gl2::shutdown();
-        deleteGlContext(win32.gl);
-    }
-    win32.presenter.close();
-    stopClock();
-    destroyWindow();
-    win32.gl = nullptr;
-    win32.closeRequested = win32.iconified = win32.pointerInside = false;
-    win32.pointerX = win32.pointerY = win32.modalLoops = 0;
-    win32.dpi = 96;
-}
-
-void WindowsPlatform::cannotOpen(const std::string&) { std::exit(1); }
-
-int WindowsPlatform::cores() { return coresAvailable(); }
-
-Size WindowsPlatform::windowSize() {
-    Size pixels = framebufferSize();
-    const float k = pixelsPerUnitAt(win32.dpi);
-    return {unitsFromPixels(pixels.width, k), unitsFromPixels(pixels.height, k)};
-}
-
-Size WindowsPlatform::framebufferSize() {
-    Size s;
-    clientSize(s.width, s.height);
-    return s;
-}
-
-bool WindowsPlatform::showing() { return !win32.iconified; }
-
-void WindowsPlatform::drawWithGl(const DrawList& list, Size framebuffer, Size window) {
-    gl2::drawFrame(list, framebuffer.width, framebuffer.height, window.width, window.height);
-}
-
-void WindowsPlatform::swapBuffers() { SwapBuffers(win32.dc); }
-
-uint32_t* WindowsPlatform::cpuImage(Size framebuffer, int& stride) {
-    return win32.presenter.frame(framebuffer.width, framebuffer.height, stride);
-}
-
-void WindowsPlatform::presentImage() { win32.presenter.present(); }
-
-const uint32_t* WindowsPlatform::lastCpuImage(Size& size, int& stride) {
-    return win32.presenter.lastFrame(size.width, size.height, stride);
-}
-
-int WindowsPlatform::refreshRate() { return reportedRefreshRate(); }
-
-void WindowsPlatform::say(const std::string& line) { sayLine(line); }
-
-std::string WindowsPlatform::programName() { return windows::programName(); }
-
-double WindowsPlatform::now() { return windows::now(); }
-
-void WindowsPlatform::sleepUntil(double deadline) { windows::sleepUntil(deadline); }
 
 void clientSize(int& width, int& height) {
     RECT client{};

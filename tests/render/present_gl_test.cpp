@@ -76,7 +76,7 @@ protected:
     }
 
     GLFWwindow* window = nullptr;
-    kit::gl::ImagePresenter presenter;
+    kit::gl::Presenter presenter;
 };
 
 TEST_F(GlPresenterTest, ShowsEveryPixelInItsPlaceAtEverySize) {
@@ -92,7 +92,7 @@ TEST_F(GlPresenterTest, ShowsEveryPixelInItsPlaceAtEverySize) {
         resize(s.width, s.height);
         for (int again = 0; again < 2; ++again, ++round) {
             int stride = 0;
-            uint32_t* pixels = presenter.frame(s.width, s.height, stride);
+            uint32_t* pixels = presenter.frame({s.width, s.height}, stride);
             ASSERT_NE(pixels, nullptr);
             ASSERT_GE(stride, s.width);
             for (int y = 0; y < s.height; ++y)
@@ -101,10 +101,6 @@ TEST_F(GlPresenterTest, ShowsEveryPixelInItsPlaceAtEverySize) {
             glFinish();
             EXPECT_EQ(wrongPixels(s.width, s.height, round), 0)
                 << s.width << "x" << s.height << ", frame " << again;
-            int w = 0, h = 0, lastStride = 0;
-            EXPECT_EQ(presenter.lastFrame(w, h, lastStride), pixels);
-            EXPECT_EQ(w, s.width);
-            EXPECT_EQ(h, s.height);
         }
     }
 }

@@ -306,16 +306,12 @@ TEST_P(PresenterTest, PutsEveryPixelWhereItBelongs) {
     for (Size s : {Size{320, 240}, Size{700, 300}, Size{1, 1}, Size{257, 511}, Size{257, 700}}) {
         ASSERT_TRUE(resize(s.width, s.height));
         int stride = 0;
-        uint32_t* pixels = presenter.frame(s.width, s.height, stride);
+        uint32_t* pixels = presenter.frame({s.width, s.height}, stride);
         ASSERT_NE(pixels, nullptr);
         ASSERT_GE(stride, s.width);
         for (int y = 0; y < s.height; ++y)
             for (int x = 0; x < s.width; ++x) pixels[size_t(y) * stride + x] = pattern(x, y, round);
         presenter.present();
-        int w = 0, h = 0, lastStride = 0;
-        EXPECT_EQ(presenter.lastFrame(w, h, lastStride), pixels);
-        EXPECT_EQ(w, s.width);
-        EXPECT_EQ(h, s.height);
 
         Display* display = glfwGetX11Display();
         XImage* image =
@@ -401,7 +397,7 @@ TEST_F(PresenterWindow, AnImageWithoutASegmentLeavesTheNextShared) {
                    Step{200, 100, true}}) {
         ASSERT_TRUE(resize(s.width, s.height));
         int stride = 0;
-        uint32_t* pixels = presenter.frame(s.width, s.height, stride);
+        uint32_t* pixels = presenter.frame({s.width, s.height}, stride);
         ASSERT_NE(pixels, nullptr);
         drawPattern(pixels, s.width, s.height, stride, round);
         presenter.present();
@@ -420,7 +416,7 @@ TEST_F(PresenterWindow, PresentReturnsOnceTheServerHasReadTheImage) {
     ASSERT_TRUE(presenter.open(window, whyNot)) << whyNot;
     const int w = 320, h = 240;
     int stride = 0;
-    uint32_t* pixels = presenter.frame(w, h, stride);
+    uint32_t* pixels = presenter.frame({w, h}, stride);
     ASSERT_NE(pixels, nullptr);
     ASSERT_TRUE(presenter.sharedMemory());
     drawPattern(pixels, w, h, stride, 0);
@@ -436,7 +432,7 @@ TEST_F(PresenterWindow, PresentReturnsOnceTheServerHasReadTheImage) {
         presenter.present();
         // The next frame, drawn into the memory the last one was handed out in.
         int nextStride = 0;
-        uint32_t* next = presenter.frame(w, h, nextStride);
+        uint32_t* next = presenter.frame({w, h}, nextStride);
         drawPattern(next, w, h, nextStride, 1);
         std::lock_guard<std::mutex> lock(m);
         done = true;

@@ -67,19 +67,20 @@ public:
              std::to_string(units.height));
     }
     void swapBuffers() override { log_("swap"); }
-    uint32_t* cpuImage(Size fb, int& stride) override {
-        log_("image");
-        if (!imageToBeHad) return nullptr;
-        image.assign(size_t(fb.width) * fb.height, 0x12345678);
-        stride = fb.width;
-        return image.data();
-    }
-    void presentImage() override { log_("present"); }
-    const uint32_t* lastCpuImage(Size& size, int& stride) override {
-        size = framebuffer;
-        stride = framebuffer.width;
-        return image.empty() ? nullptr : image.data();
-    }
+    // The CPU path's images, kept in the test's memory.
+    struct Images : kit::ImagePresenter {
+        FakePlatform& p;
+        explicit Images(FakePlatform& p) : p(p) {}
+        uint32_t* frame(Size fb, int& stride) override {
+            p.log_("image");
+            if (!p.imageToBeHad) return nullptr;
+            p.image.assign(size_t(fb.width) * fb.height, 0x12345678);
+            stride = fb.width;
+            return p.image.data();
+        }
+        void present() override { p.log_("present"); }
+    } images_{*this};
+    kit::ImagePresenter& images() override { return images_; }
     void pollEvents() override { log_("poll"); }
     bool stopRequested() override { return stop; }
     double now() override { return clock; }
