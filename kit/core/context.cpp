@@ -150,36 +150,59 @@ void windowResized(int w, int h) {
     deliver([&](ofBaseApp& a) { a.windowResized(w, h); });
 }
 
-void button(int button, bool down, int x, int y) {
-    Context& c = context();
-    if (button < 0 || button >= Context::kButtons) return;
-    int& held = c.buttonsHeld[button];
+static Context::Held* heldBy(int pointer) {
+    for (Context::Held& h : context().held)
+        if (h.buttons && h.pointer == pointer) return &h;
+    return nullptr;
+}
+
+void button(int button, bool down, int x, int y, int pointer) {
+    if (button < 0 || button >= 32) return;
+    const uint32_t bit = 1u << button;
+    Context::Held* held = heldBy(pointer);
     if (down) {
-        ++held;
-        c.lastButton = button;
+        if (!held)
+            for (Context::Held& h : context().held)
+                if (!h.buttons) {
+                    held = &h;
+                    held->pointer = pointer;
+                    break;
+                }
+        if (!held || (held->buttons & bit)) return;
+        held->buttons |= bit;
+        context().lastButton = button;
         mousePressed(x, y, button);
-    } else if (held > 0) {
-        --held;
+    } else if (held && (held->buttons & bit)) {
+        held->buttons &= ~bit;
         mouseReleased(x, y, button);
     }
 }
 
-bool anyButtonHeld() {
-    for (int held : context().buttonsHeld)
-        if (held) return true;
-    return false;
-}
-
-void pointerMoved(int x, int y) {
+void pointerMoved(int x, int y, int pointer) {
     const Context& c = context();
-    if (anyButtonHeld())
+    if (heldBy(pointer))
         mouseDragged(x, y, c.lastButton);
     else if (x >= 0 && y >= 0 && x < c.windowWidth && y < c.windowHeight)
         mouseMoved(x, y);
 }
 
+void pointerCancelled(int x, int y, int pointer) {
+    Context::Held* held = heldBy(pointer);
+    if (!held) return;
+    const uint32_t buttons = held->buttons;
+    held->buttons = 0;
+    for (int b = 0; b < 32; ++b)
+        if (buttons & (1u << b)) mouseReleased(x, y, b);
+}
+
+bool anyButtonHeld() {
+    for (const Context::Held& h : context().held)
+        if (h.buttons) return true;
+    return false;
+}
+
 void buttonsLost() {
-    for (int& held : context().buttonsHeld) held = 0;
+    for (Context::Held& h : context().held) h.buttons = 0;
 }
 
 }  // namespace kit::events

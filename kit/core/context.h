@@ -21,9 +21,14 @@ struct Context {
     int windowWidth = 0, windowHeight = 0;
     bool quitRequested = false;
     ofBaseApp* app = nullptr;  // receives events; owned by the runner
-    // Presses not yet released, a count for each button, and the last button pressed.
-    static constexpr int kButtons = 32;
-    int buttonsHeld[kButtons] = {};
+    // The buttons each pointer pressed and has not released (a slot with none is free), and the
+    // last button pressed.
+    struct Held {
+        int pointer = 0;
+        uint32_t buttons = 0;  // a bit for each button
+    };
+    static constexpr int kPointers = 16;  // more than a hand has fingers
+    Held held[kPointers];
     int lastButton = 0;
 };
 

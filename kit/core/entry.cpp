@@ -17,9 +17,7 @@ void ofSetupOpenGL(int w, int h, ofWindowMode mode) {
     } catch (const std::bad_alloc&) {
         whyNot = "out of memory";
     }
-    if (opened) return;
-    kit::report("cannot open a window: " + whyNot);
-    p.cannotOpen(whyNot);
+    if (!opened) p.cannotOpen(whyNot);
 }
 
 int ofRunApp(ofBaseApp* app) {
@@ -33,7 +31,6 @@ int ofRunApp(ofBaseApp* app) {
     } catch (const std::bad_alloc&) {
         c.app = nullptr;
         kit::closeWindow();
-        kit::report("cannot open a window: out of memory");
         kit::systemPlatform().cannotOpen("out of memory");
         return 0;
     }

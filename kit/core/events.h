@@ -15,14 +15,17 @@ void mouseEntered(int x, int y);
 void mouseExited(int x, int y);
 void windowResized(int w, int h);
 
-// A platform's raw pointer input, which core turns into the mouse events above. A button goes
-// down or up at (x, y) in window units, where the pointer was as the button changed; it is
-// pressed as often as it goes down (two fingers, two presses). A release for which no press
-// came (one that began outside the window) is none. A move while a button is held is a drag
-// with the last button pressed, which goes on outside the window; without one, a move outside
-// the window is none.
-void button(int button, bool down, int x, int y);
-void pointerMoved(int x, int y);
+// A platform's raw pointer input, which core turns into the mouse events above. A pointer (a
+// mouse, a pen, a finger, told apart by `pointer`) puts a button down or up at (x, y) in
+// window units, where it was as the button changed: each pointer's presses are its own, so two
+// fingers down are two presses. A release for which no press came (one that began outside the
+// window), or a button put down again that is down already, is none. A move while the pointer
+// holds a button is a drag with the last button pressed, which goes on outside the window;
+// without one, a move outside the window is none.
+void button(int button, bool down, int x, int y, int pointer = 0);
+void pointerMoved(int x, int y, int pointer = 0);
+// The host took the pointer over (a browser's pointercancel): what it held is released there.
+void pointerCancelled(int x, int y, int pointer);
 // Releases that will not come (the platform lost its hold on the buttons) are given up.
 void buttonsLost();
 bool anyButtonHeld();

@@ -57,11 +57,18 @@ public:
     // A window that shows CPU images. False with why only where there is none.
     virtual bool openForCpu(Size size, bool fullscreen, std::string& whyNot) = 0;
     virtual void close() = 0;
-    // Where a window cannot be opened at all: the kit has said why; a program on a desktop
-    // ends with status 1, a page shows the reason.
+    // Where a window cannot be opened at all: a desktop says why in one line and ends with
+    // status 1, a page shows the reason.
     virtual void cannotOpen(const std::string& why) = 0;
 
-    // ---- the CPU path's threads
+    // Once the window is open: the one line about the renderer the platform says, if any, and
+    // how many threads the CPU path draws on (1 on the GPU path). `fallback` is why the CPU
+    // draws where the GPU was wanted, empty where there is nothing to say. A desktop says only
+    // that (run.cpp); a page says which renderer draws in every case.
+    virtual void sayRenderer(DrawPath path, const std::string& fallback, int threads);
+
+    // ---- the CPU path's threads, made once for the process: a page's thread may not wait for
+    // workers to end
     virtual int cores() { return 1; }
     // Wraps their start on the frame loop's thread, for what they are to inherit.
     virtual BandPool::AroundStart aroundThreadStart() { return {}; }

@@ -17,7 +17,6 @@ namespace {
 struct Window {
     Platform* platform = nullptr;  // while open
     DrawPath path = DrawPath::Cpu;
-    std::unique_ptr<BandPool> pool;  // the CPU path's
     DrawList devicePixels;           // its frame as a denser framebuffer sees it
     // The image last drawn into, which its presenter keeps until the next frame asks.
     const uint32_t* image = nullptr;
@@ -31,6 +30,9 @@ struct Window {
     bool rateStale = false;
 };
 Window window;
+// The CPU path's bands, drawn on threads made once: waiting for them to end would hold a page's
+// thread, and a desktop ends with the process.
+std::unique_ptr<BandPool> pool;
 // Who says the kit's lines: the platform of the window being opened or open.
 Platform* speaker = nullptr;
 
@@ -52,7 +54,7 @@ bool openForCpu(Platform& p, Size size, bool fullscreen, std::string& whyNot) {
         whyNot = "out of memory";
         return false;
     }
-    window.pool = std::make_unique<BandPool>(p.cores(), p.aroundThreadStart());
+    if (!pool) pool = std::make_unique<BandPool>(p.cores(), p.aroundThreadStart());
     return true;
 }
 
@@ -93,7 +95,7 @@ void render(const Context& c, const std::function<void()>& beforePresent) {
     uint32_t* pixels = p.images().frame(fb, stride);
     window.image = nullptr;
     if (!pixels) return;  // no memory for an image of this size: the next frame tries again
-    rasterizeAtDensity(frame, units.width, units.height, pixels, fb.width, fb.height, stride, *window.pool,
+    rasterizeAtDensity(frame, units.width, units.height, pixels, fb.width, fb.height, stride, *pool,
                        window.devicePixels);
     window.image = pixels;
     window.imageSize = fb;
@@ -112,6 +114,10 @@ void report(const std::string& text) {
 }
 
 void speakThrough(Platform& p) { speaker = &p; }
+
+void Platform::sayRenderer(DrawPath, const std::string& fallback, int) {
+    if (!fallback.empty()) report(fallback + "; drawing on the CPU");
+}
 
 DrawPath drawPathSetting(const char* name, const char* value) {
     std::string complaint;
@@ -148,7 +154,7 @@ bool openWindow(Platform& p, Size size, bool fullscreen, DrawPath requested, std
     context().windowHeight = units.height;
     // Said once the window is there, so that a start that fails after all says only why it
     // failed; and not while the program is being told to end.
-    if (!fallback.empty() && !p.stopRequested()) report(oneLine(fallback) + "; drawing on the CPU");
+    if (!p.stopRequested()) p.sayRenderer(window.path, oneLine(fallback), window.path == DrawPath::Cpu ? pool->threads() : 1);
     return true;
 }
 

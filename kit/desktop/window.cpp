@@ -172,7 +172,10 @@ void DesktopPlatform::close() {
     stopGlfw();
 }
 
-void DesktopPlatform::cannotOpen(const std::string&) { std::exit(1); }
+void DesktopPlatform::cannotOpen(const std::string& why) {
+    report("cannot open a window: " + why);
+    std::exit(1);
+}
 
 int DesktopPlatform::cores() { return coresAvailable(); }
 

@@ -1,5 +1,5 @@
 // The served page has no test hooks.
-#include "web/test_hooks.h"
+#include "web/frame_hooks.h"
 
 namespace kit::web::hooks {
 

@@ -1,27 +1,29 @@
-// platform_web.cpp: the browser platform layer, on Emscripten. It implements ofSetupOpenGL,
-// ofRunApp and the events that reach the application; all state is core's. Drawing is
-// gl/render_gl2's on WebGL 1 where the browser has a real GPU, and core's CPU rasterizer
-// (present_canvas.cpp) where its WebGL is a software one or missing: chosen before the
-// visible canvas gets its one context, from a scratch canvas (renderer_choice_web.h), and
-// said once on the console. The browser tests' hooks are a file of their own
-// (test_hooks.cpp), linked into the test page only.
+// platform_web.cpp: the browser platform, on Emscripten: the primitives core runs the window
+// and the frame over (core/platform.h, core/run.h), and the page's own event plumbing. Drawing
+// is gl/render_gl2's on WebGL 1 where the browser has a real GPU, and core's CPU rasterizer
+// into an image present_canvas.cpp shows where its WebGL is a software one or missing: core
+// chooses from what a scratch canvas was offered before the visible canvas gets its one
+// context, and the page says once on the console which renderer draws and why
+// (renderer_choice_web.h). The browser tests' hooks are a file of their own (test_hooks.cpp),
+// linked into the test page only.
 //
 // The window is the page's <canvas id="canvas">. Its size in window units is the sketch's;
 // the page's style shows it at that many CSS pixels where the viewport has room and scaled
 // down to fit where it has not (a phone, a small window), given the size as --kit-window-width
 // and --kit-window-height. Presses map through the scale, so window units stay the sketch's
 // whatever the canvas is shown at; the framebuffer is the displayed size times
-// devicePixelRatio, checked every frame, so the canvas draws sharp on a high-density screen,
+// devicePixelRatio, read every frame, so the canvas draws sharp on a high-density screen,
 // scaled down, and when zoomed or moved to another screen after the page loaded. Frames come
-// from the browser's animation frames, so pacing is the browser's. A frame is update, clear,
-// draw, render; the browser presents the canvas when the frame returns and delivers input
-// before the next one, which is the desktop's order.
+// from the browser's animation frames, each core's frame, so pacing is the browser's; the
+// browser presents the canvas when the frame returns and delivers input before the next one,
+// which is the desktop's order.
 //
 // Presses come from pointer events, so a mouse (any button, the Back and Forward ones
 // included, which never take the page back), a pen and every finger each press: two fingers
-// down are two presses. Keys reach the sketch where the canvas has focus (it takes it when
-// the page loads and on every press), and only those keys have the browser's default kept
-// from acting, so the page scrolls and Tab moves on when focus is elsewhere.
+// down are two presses (core counts each pointer's buttons). Keys reach the sketch where the
+// canvas has focus (it takes it when the page loads and on every press), and only those keys
+// have the browser's default kept from acting, so the page scrolls and Tab moves on when focus
+// is elsewhere.
 //
 // The page's Module hooks hear of what a visitor should see: sketchStarted once the first
 // frame is drawn, sketchStopped when Escape ended the loop and destroyed the application,
@@ -31,21 +33,27 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <array>
-#include <cstdio>
-#include <memory>
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "core/context.h"
 #include "core/events.h"
 #include "core/keys.h"
+#include "core/run.h"
+#include "gl/gl_platform.h"
 #include "gl/render_gl2.h"
 #include "kit.h"
+#include "web/frame_hooks.h"
 #include "web/keys_web.h"
 #include "web/present_canvas.h"
 #include "web/renderer_choice_web.h"
-#include "web/test_hooks.h"
+
+#ifndef KIT_WEB_MAX_THREADS
+#define KIT_WEB_MAX_THREADS 1
+#endif
 
 namespace kit::web {
 
@@ -53,36 +61,18 @@ namespace {
 
 const char* const kCanvas = "#canvas";
 
-struct Platform {
-    DrawPath path = DrawPath::Auto;  // Gpu or Cpu once open
+struct Page {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
-    std::shared_ptr<ofBaseApp> app;
-    int framebufferWidth = 0, framebufferHeight = 0;
-    bool started = false;  // the first frame is drawn
-    // A bit for each button a pointer (the mouse, a pen, a finger) pressed on the canvas; a
-    // slot with none is free.
-    struct Held {
-        int pointer = 0, buttons = 0;
-    };
-    std::array<Held, 16> held;
-    int lastButton = 0;
-
-    Held* heldBy(int pointer) {
-        for (Held& h : held)
-            if (h.buttons && h.pointer == pointer) return &h;
-        return nullptr;
-    }
-    Held* holding(int pointer) {
-        if (Held* h = heldBy(pointer)) return h;
-        for (Held& h : held)
-            if (!h.buttons) {
-                h.pointer = pointer;
-                return &h;
-            }
-        return nullptr;  // more pointers down than a hand has fingers
-    }
+    CanvasPresenter canvas;
+    Size window, framebuffer;
+    // What the scratch canvas offered and the address asked for, for the page's one line.
+    WebGlOffer offer;
+    std::optional<std::string> parameter;
+    std::function<bool()> frame;  // core's, called once an animation frame
+    bool started = false;         // the first frame is drawn
+    bool open = false;
 };
-Platform platform;
+Page page;
 
 EM_JS(void, reportFailure, (const char* why), {
     var text = UTF8ToString(why);
@@ -120,25 +110,13 @@ EM_JS(int, rendererParameter, (char* value, int capacity), {
     return 1;
 });
 
-EM_JS(void, say, (const char* line, int warning), {
-    var text = 'sketch: ' + UTF8ToString(line);
+EM_JS(void, consoleLine, (const char* line, int warning), {
+    var text = UTF8ToString(line);
     if (warning)
         console.warn(text);
     else
         console.log(text);
 });
-
-WebPathChoice choosePath() {
-    char renderer[512] = "", parameter[128] = "";
-    const int offered = probeWebGl(renderer, sizeof renderer);
-    WebGlOffer offer;
-    offer.webgl = offered > 0;
-    offer.refusedForCaveat = offered == 2;
-    offer.renderer = renderer;
-    std::optional<std::string> requested;
-    if (rendererParameter(parameter, sizeof parameter)) requested = parameter;
-    return chooseWebPath(requested, offer);
-}
 
 EM_JS(void, reportStopped, (), {
     if (Module.sketchStopped) Module.sketchStopped();
@@ -200,11 +178,6 @@ EM_JS(void, listenToPointers, (const char* selector, int width, int height), {
 });
 
 enum MouseKind { kDown = 0, kUp = 1, kMove = 2, kEnter = 3, kLeave = 4, kCancel = 5 };
-
-bool insideWindow(int x, int y) {
-    const Context& c = context();
-    return x >= 0 && y >= 0 && x < c.windowWidth && y < c.windowHeight;
-}
 
 // Keys whose browser default (going back, scrolling, moving focus) would take the page away
 // from the sketch.
@@ -274,46 +247,15 @@ EM_JS(void, startFrames, (), {
 });
 
 // The framebuffer in device pixels for the canvas as shown, at the current density.
-void followDisplayedSize() {
+Size displayedSize() {
     int w = 0, h = 0;
     displayedPixels(kCanvas, &w, &h);
-    if (w <= 0 || h <= 0) return;  // not laid out (hidden): the frame keeps the last size
-    if (w == platform.framebufferWidth && h == platform.framebufferHeight) return;
-    setCanvasSize(kCanvas, w, h);
-    platform.framebufferWidth = w;
-    platform.framebufferHeight = h;
-}
-
-void stop() {
-    context().app = nullptr;
-    platform.app.reset();
-    if (platform.path == DrawPath::Gpu)
-        gl2::shutdown();
-    else
-        canvas::shutdown();
-    reportStopped();
-}
-
-void frame() {
-    if (context().quitRequested) {
-        stop();
-        return;
+    if (w <= 0 || h <= 0) return page.framebuffer;  // not laid out (hidden): the last size
+    if (w != page.framebuffer.width || h != page.framebuffer.height) {
+        setCanvasSize(kCanvas, w, h);
+        page.framebuffer = {w, h};
     }
-    if (hooks::holdFrame()) return;  // the canvas keeps showing the last frame
-    followDisplayedSize();
-    Context& c = context();
-    advanceFrame(*platform.app);
-    if (platform.path == DrawPath::Gpu)
-        gl2::drawFrame(c.frame, platform.framebufferWidth, platform.framebufferHeight, c.windowWidth,
-                       c.windowHeight);
-    else
-        canvas::drawFrame(c.frame, platform.framebufferWidth, platform.framebufferHeight, c.windowWidth,
-                          c.windowHeight);
-    hooks::frameDrawn(c.frame);
-    if (!platform.started) {
-        platform.started = true;
-        reportStarted();
-    }
+    return page.framebuffer;
 }
 
 bool openGl(std::string& whyNot) {
@@ -328,65 +270,127 @@ bool openGl(std::string& whyNot) {
     attributes.majorVersion = 1;
     attributes.minorVersion = 0;
     attributes.enableExtensionsByDefault = EM_FALSE;
-    platform.gl = emscripten_webgl_create_context(kCanvas, &attributes);
-    if (platform.gl <= 0) {
+    page.gl = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (page.gl <= 0) {
         whyNot = "this browser gives the page no WebGL";
         return false;
     }
-    emscripten_webgl_make_context_current(platform.gl);
+    emscripten_webgl_make_context_current(page.gl);
     if (!gl2::init(whyNot)) {
-        emscripten_webgl_destroy_context(platform.gl);
-        platform.gl = 0;
+        emscripten_webgl_destroy_context(page.gl);
+        page.gl = 0;
         return false;
     }
     return true;
 }
 
-void run(ofBaseApp* app) {
-    platform.app.reset(app);
-    context().app = app;
-    app->setup();
-    // The browser calls frame() once per animation frame from here on.
-    startFrames();
+// The canvas as the window: its size for the page's style, the framebuffer it is shown at,
+// and its listeners.
+void startCanvas(Size size) {
+    page.window = size;
+    setWindowSize(kCanvas, size.width, size.height);
+    displayedSize();
+    listenToKeys(kCanvas);
+    listenToPointers(kCanvas, size.width, size.height);
+    page.open = true;
 }
+
+class WebPlatform final : public gl2::GlPlatform {
+public:
+    DrawPath requestedPath() override {
+        char parameter[128] = "";
+        if (rendererParameter(parameter, sizeof parameter)) page.parameter = parameter;
+        return requestedBy(page.parameter);
+    }
+    GlOffer probeGl(DrawPath) override {
+        char renderer[512] = "";
+        const int offered = probeWebGl(renderer, sizeof renderer);
+        page.offer = {offered > 0, offered == 2, renderer};
+        return glOfferOf(page.offer);
+    }
+    Opened openForGl(Size size, bool, std::string& whyNot) override {
+        if (!openGl(whyNot)) return Opened::GlCannotDraw;
+        startCanvas(size);
+        return Opened::Yes;
+    }
+    bool openForCpu(Size size, bool, std::string& whyNot) override {
+        if (!page.canvas.open(kCanvas, whyNot)) return false;
+        startCanvas(size);
+        return true;
+    }
+    // The application is gone; the page says so. The CPU path's workers stay, asleep.
+    void close() override {
+        if (page.gl) gl2::shutdown();
+        page.canvas.close();
+        page.open = false;
+        reportStopped();
+    }
+    void cannotOpen(const std::string& why) override { reportFailure(why.c_str()); }
+
+    // The one console line: which renderer draws and why (renderer_choice_web.h), or, where
+    // WebGL was chosen and could not start, why the CPU draws after all.
+    void sayRenderer(DrawPath path, const std::string& fallback, int threads) override {
+        const WebPathChoice choice = chooseWebPath(page.parameter, page.offer);
+        if (!choice.note.empty()) consoleLine(("sketch: " + choice.note).c_str(), 1);
+        std::string line = choice.path == path ? choice.says : "the CPU rasterizer draws: " + fallback;
+        if (path == DrawPath::Cpu)
+            line += "; " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
+        report(line);
+    }
+    // The browser's logical cores (navigator.hardwareConcurrency in a threaded module), as many
+    // as the module started workers for.
+    int cores() override {
+        return std::min(std::max(1, static_cast<int>(std::thread::hardware_concurrency())),
+                        KIT_WEB_MAX_THREADS);
+    }
+
+    Size windowSize() override { return page.window; }
+    Size framebufferSize() override { return displayedSize(); }
+    void swapBuffers() override {}  // the browser shows the canvas when the frame returns
+    ImagePresenter& images() override { return page.canvas; }
+    void pollEvents() override {}  // the browser delivers them between frames
+    bool stopRequested() override { return false; }
+
+    bool hostPacesFrames() override { return true; }
+    double now() override { return emscripten_get_now() / 1000; }
+    void sleepUntil(double) override {}
+    // Once the application is set up, the browser calls a frame for each animation frame.
+    void runLoop(const std::function<bool()>& frame) override {
+        page.frame = frame;
+        startFrames();
+    }
+
+    void say(const std::string& line) override { consoleLine(line.c_str(), 0); }
+    std::string programName() override { return "sketch"; }
+};
 
 }  // namespace
 
-bool open(int width, int height, std::string& whyNot) {
-    Context& c = context();
-    c.windowWidth = width;
-    c.windowHeight = height;
-    setWindowSize(kCanvas, width, height);
-    followDisplayedSize();
-    const WebPathChoice choice = choosePath();
-    if (!choice.note.empty()) say(choice.note.c_str(), 1);
-    if (choice.path == DrawPath::Cpu) {
-        if (!canvas::open(kCanvas, whyNot)) return false;
-        std::string says = choice.says + "; " + std::to_string(canvas::threads());
-        says += canvas::threads() == 1 ? " thread" : " threads";
-        say(says.c_str(), 0);
-        platform.path = DrawPath::Cpu;
-    } else {
-        if (!openGl(whyNot)) return false;
-        say(choice.says.c_str(), 0);
-        platform.path = DrawPath::Gpu;
-    }
-    listenToKeys(kCanvas);
-    listenToPointers(kCanvas, width, height);
-    return true;
-}
-
-bool isOpen() { return platform.path != DrawPath::Auto; }
-
 }  // namespace kit::web
+
+kit::Platform& kit::systemPlatform() {
+    static web::WebPlatform platform;
+    return platform;
+}
 
 extern "C" {
 
 // False once the sketch has stopped: no more animation frames are asked for.
 EMSCRIPTEN_KEEPALIVE int kit_web_frame() {
-    if (!kit::web::platform.app) return 0;
-    kit::web::frame();
-    return kit::web::platform.app ? 1 : 0;
+    using namespace kit::web;
+    if (!page.frame) return 0;
+    // Held, the canvas keeps showing the last frame; Escape still ends the loop.
+    if (!kit::loopShouldEnd() && hooks::holdFrame()) return 1;
+    if (!page.frame()) {
+        page.frame = nullptr;
+        return 0;
+    }
+    hooks::frameDrawn(kit::context().frame);
+    if (!page.started) {
+        page.started = true;
+        reportStarted();
+    }
+    return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE char* kit_web_key_name() {
@@ -397,7 +401,7 @@ EMSCRIPTEN_KEEPALIVE char* kit_web_key_name() {
 // kind 0 down (repeats too), 1 up; true where the browser's default is to be prevented.
 EMSCRIPTEN_KEEPALIVE int kit_web_key(int kind, int location, int withModifier) {
     using namespace kit;
-    if (!web::platform.app) return 0;
+    if (!web::page.open) return 0;
     const int code = web::keyCode(kit_web_key_name(), location);
     if (code < 0) return 0;
     if (kind == 1)
@@ -407,61 +411,22 @@ EMSCRIPTEN_KEEPALIVE int kit_web_key(int kind, int location, int withModifier) {
     return web::browserWouldAct(code) && !withModifier;
 }
 
-}  // extern "C"
-
 // (x, y) in window units; `pointer` tells a mouse, a pen and each finger apart, so that each
-// holds buttons of its own: two fingers down are two presses.
-extern "C" EMSCRIPTEN_KEEPALIVE void kit_web_mouse(int kind, double cx, double cy, int domButton,
-                                                   int pointer) {
+// holds buttons of its own (core's bookkeeping): two fingers down are two presses.
+EMSCRIPTEN_KEEPALIVE void kit_web_mouse(int kind, double cx, double cy, int button, int pointer) {
     using namespace kit;
-    web::Platform& p = web::platform;
-    if (!p.app) return;
+    if (!web::page.open) return;
     const int x = toWindowUnit(cx), y = toWindowUnit(cy);
     // The DOM numbers buttons as the kit does: left 0, middle 1, right 2, then the rest.
-    const int button = domButton;
-    const int bit = 1 << (button & 31);
-    web::Platform::Held* held = kind == web::kDown ? p.holding(pointer) : p.heldBy(pointer);
     switch (kind) {
-        case web::kDown:
-            if (!held || (held->buttons & bit)) return;
-            held->buttons |= bit;
-            p.lastButton = button;
-            events::mousePressed(x, y, button);
-            break;
-        case web::kUp:
-            if (!held || !(held->buttons & bit)) return;  // pressed outside the canvas
-            held->buttons &= ~bit;
-            events::mouseReleased(x, y, button);
-            break;
-        case web::kCancel:
-            if (!held) return;
-            for (int b = 0; b < 32; ++b)
-                if (held->buttons & (1 << b)) events::mouseReleased(x, y, b);
-            held->buttons = 0;
-            break;
-        case web::kMove:
-            if (held)
-                events::mouseDragged(x, y, p.lastButton);
-            else if (web::insideWindow(x, y))
-                events::mouseMoved(x, y);
-            break;
+        case web::kDown: events::button(button, true, x, y, pointer); break;
+        case web::kUp: events::button(button, false, x, y, pointer); break;
+        case web::kCancel: events::pointerCancelled(x, y, pointer); break;
+        case web::kMove: events::pointerMoved(x, y, pointer); break;
         case web::kEnter: events::mouseEntered(x, y); break;
         case web::kLeave: events::mouseExited(x, y); break;
         default: break;
     }
 }
 
-void ofSetupOpenGL(int w, int h, ofWindowMode) {
-    std::string whyNot;
-    if (!kit::web::open(w, h, whyNot)) kit::web::reportFailure(whyNot.c_str());
-}
-
-int ofRunApp(ofBaseApp* app) {
-    if (!kit::web::isOpen()) ofSetupOpenGL(1024, 768, OF_WINDOW);
-    if (!kit::web::isOpen()) {
-        delete app;
-        return 0;
-    }
-    kit::web::run(app);
-    return 0;
-}
+}  // extern "C"

@@ -2,29 +2,12 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <memory>
-#include <thread>
-#include <vector>
+#include <new>
 
-#include "core/band_pool.h"
-#include "core/device_pixels.h"
-
-#ifndef KIT_WEB_MAX_THREADS
-#define KIT_WEB_MAX_THREADS 1
-#endif
-
-namespace kit::web::canvas {
+namespace kit::web {
 
 namespace {
-
-struct Canvas {
-    std::unique_ptr<BandPool> pool;
-    std::vector<uint32_t> image;
-    DrawList devicePixels;
-};
-Canvas canvas;
 
 // Opaque: alpha is the image's own business, the page behind never shows through.
 EM_JS(int, openContext, (const char* selector), {
@@ -63,31 +46,39 @@ void toRgba(uint32_t* p, size_t n) {
 
 }  // namespace
 
-bool open(const char* selector, std::string& whyNot) {
+bool CanvasPresenter::open(const char* selector, std::string& whyNot) {
     if (!openContext(selector)) {
         whyNot = "this browser gives the canvas no 2D context";
         return false;
     }
-    // The browser's logical cores (navigator.hardwareConcurrency in a threaded module).
-    const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    canvas.pool = std::make_unique<BandPool>(std::min(cores, KIT_WEB_MAX_THREADS));
     return true;
 }
 
-int threads() { return canvas.pool ? canvas.pool->threads() : 0; }
-
-void drawFrame(const DrawList& list, int framebufferWidth, int framebufferHeight, int windowWidth,
-               int windowHeight) {
-    if (framebufferWidth <= 0 || framebufferHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return;
-    const size_t n = size_t(framebufferWidth) * size_t(framebufferHeight);
-    if (canvas.image.size() != n) canvas.image.assign(n, 0);
-    rasterizeAtDensity(list, windowWidth, windowHeight, canvas.image.data(), framebufferWidth,
-                       framebufferHeight, framebufferWidth, *canvas.pool, canvas.devicePixels);
-    toRgba(canvas.image.data(), n);
-    putImage(reinterpret_cast<const uint8_t*>(canvas.image.data()), framebufferWidth, framebufferHeight);
+void CanvasPresenter::close() {
+    image_ = {};
+    size_ = {};
 }
 
-// The pool's workers stay, asleep: joining them would block the page's thread.
-void shutdown() { canvas.image = {}; }
+uint32_t* CanvasPresenter::frame(Size size, int& stride) {
+    if (size.width <= 0 || size.height <= 0) return nullptr;
+    const size_t n = size_t(size.width) * size_t(size.height);
+    if (image_.size() != n) {
+        try {
+            image_.assign(n, 0);
+        } catch (const std::bad_alloc&) {
+            close();
+            return nullptr;
+        }
+    }
+    size_ = size;
+    stride = size.width;
+    return image_.data();
+}
 
-}  // namespace kit::web::canvas
+void CanvasPresenter::present() {
+    if (image_.empty()) return;
+    toRgba(image_.data(), image_.size());
+    putImage(reinterpret_cast<const uint8_t*>(image_.data()), size_.width, size_.height);
+}
+
+}  // namespace kit::web

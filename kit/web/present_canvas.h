@@ -1,21 +1,28 @@
-// The page's CPU path: core's rasterizer draws the frame into an image in the module's
-// memory, one pixel per framebuffer pixel, and putImageData shows it on an opaque 2D context
-// of the canvas, unscaled. Bands go to a pool of Web Workers where the module has threads (a
-// cross-origin isolated page), else all to the page's own thread.
+// The page's CPU path: core's rasterizer draws the frame into an image in the module's memory,
+// one pixel per framebuffer pixel, and putImageData shows it on an opaque 2D context of the
+// canvas, unscaled.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "core/draw_list.h"
+#include "core/platform.h"
 
-namespace kit::web::canvas {
+namespace kit::web {
 
-// The canvas's 2D context; false, with the reason, where the browser gives none.
-bool open(const char* selector, std::string& whyNot);
-// Threads that draw bands, the page's own included.
-int threads();
-void drawFrame(const DrawList& list, int framebufferWidth, int framebufferHeight, int windowWidth,
-               int windowHeight);
-void shutdown();
+class CanvasPresenter final : public ImagePresenter {
+public:
+    // The canvas's 2D context; false, with the reason, where the browser gives none.
+    bool open(const char* selector, std::string& whyNot);
+    void close();
 
-}  // namespace kit::web::canvas
+    uint32_t* frame(Size size, int& stride) override;
+    void present() override;
+
+private:
+    std::vector<uint32_t> image_;
+    Size size_;
+};
+
+}  // namespace kit::web

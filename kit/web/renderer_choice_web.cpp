@@ -43,4 +43,20 @@ WebPathChoice chooseWebPath(const std::optional<std::string>& parameter, const W
     return c;
 }
 
+GlOffer glOfferOf(const WebGlOffer& offer) {
+    GlOffer o;
+    o.context21 = offer.webgl;
+    if (offer.webgl) o.major = 2, o.minor = 1;
+    o.renderer = offer.renderer;
+    if (offer.refusedForCaveat) o.accelerated = GlOffer::Acceleration::Software;
+    o.program = GlOffer::Program::Built;  // built when the canvas's own context opens
+    return o;
+}
+
+DrawPath requestedBy(const std::optional<std::string>& parameter) {
+    if (parameter && *parameter == "gpu") return DrawPath::Gpu;
+    if (parameter && *parameter == "cpu") return DrawPath::Cpu;
+    return DrawPath::Auto;
+}
+
 }  // namespace kit::web

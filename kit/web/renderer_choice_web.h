@@ -31,4 +31,10 @@ struct WebPathChoice {
 // `parameter`: the value of ?renderer=, absent where the page's address has none.
 WebPathChoice chooseWebPath(const std::optional<std::string>& parameter, const WebGlOffer& offer);
 
+// What core's choice (core/renderer_choice.h) judges, which comes to the same path: the scratch
+// canvas's WebGL as an offer (WebGL 1 has all the GL renderer's subset needs; a caveat is the
+// browser's word that it is drawn in software), and the path ?renderer= asks for.
+GlOffer glOfferOf(const WebGlOffer& offer);
+DrawPath requestedBy(const std::optional<std::string>& parameter);
+
 }  // namespace kit::web

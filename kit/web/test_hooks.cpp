@@ -1,6 +1,6 @@
 // For the browser tests only, never in the page `make web` serves: a seed, frames held still
 // so that a screenshot shows a known frame, and that frame's draw list, exactly, as text.
-#include "web/test_hooks.h"
+#include "web/frame_hooks.h"
 
 #include <emscripten.h>
 

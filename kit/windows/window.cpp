@@ -177,7 +177,10 @@ public:
         win32.dpi = kUnitDpi;
     }
 
-    void cannotOpen(const std::string&) override { std::exit(1); }
+    void cannotOpen(const std::string& why) override {
+        report("cannot open a window: " + why);
+        std::exit(1);
+    }
     int cores() override { return coresAvailable(); }
 
     // The window counts in the screen's pixels, the sketch in units of 96 dpi.

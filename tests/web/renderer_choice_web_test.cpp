@@ -62,6 +62,11 @@ TEST(WebPathChoice, FollowsTheOfferAndTheParameter) {
         EXPECT_EQ(got.path, c.path) << c.what;
         EXPECT_EQ(got.says, c.says) << c.what;
         EXPECT_EQ(got.note, c.note) << c.what;
+        // Core's choice, which opens the page's window, comes to the same path.
+        const kit::PathChoice core =
+            kit::choosePath(kit::web::requestedBy(c.parameter), kit::web::glOfferOf(c.offer));
+        EXPECT_EQ(core.path, c.path) << c.what << ": core's choice";
+        EXPECT_FALSE(core.needsProgram) << c.what;
     }
 }
 

@@ -1,4 +1,4 @@
-// What the page's frame tells the browser tests, and how they hold it still. The test page
+// What the page's frame tells whoever watches it, and how they hold it still. The test page
 // links test_hooks.cpp (a seed, held frames, the frame's draw list as text, exported to the
 // page's JavaScript); the page `make web` serves links page_hooks.cpp, where these do nothing.
 #pragma once
