@@ -56,39 +56,9 @@ void line(const Shape& s, CoverageMesh& m) {
     quad(m, {at(-kMargin, -w), at(length + kMargin, -w), at(length + kMargin, w), at(-kMargin, w)});
 }
 
-// A glyph's set texels as horizontal runs, one row at a time.
-struct Run {
-    uint8_t row, begin, end;
-};
-
-const std::vector<Run>& glyphRuns(char c) {
-    static const std::vector<std::vector<Run>> runs = [] {
-        std::vector<std::vector<Run>> all(95);
-        for (int g = 0; g < 95; ++g)
-            for (int r = 0; r < kFont.height; ++r)
-                for (int b = 0; b < kFont.width;) {
-                    if (!(kFont.rows[g][r] & (0x80 >> b))) {
-                        ++b;
-                        continue;
-                    }
-                    const int begin = b;
-                    while (b < kFont.width && (kFont.rows[g][r] & (0x80 >> b))) ++b;
-                    all[g].push_back({uint8_t(r), uint8_t(begin), uint8_t(b)});
-                }
-        return all;
-    }();
-    return runs[glyphIndex(c)];
-}
-
-// Each run is a one-unit line through the middle of its row of pixels. The cell is snapped
-// to the pixel grid as a textured quad sampled nearest is: the first pixel whose centre lies
-// on or after the cell's edge.
+// Each run of its set texels a one-unit line (core/font.h).
 void glyph(const Shape& s, CoverageMesh& m) {
-    const float left = std::ceil(s.x0 - 0.5f), top = std::ceil(s.y0 - 0.5f);
-    for (const Run& r : glyphRuns(s.glyph)) {
-        const float y = top + r.row + 0.5f;
-        line({ShapeKind::Line, s.color, 0, 0, left + r.begin, y, left + r.end, y}, m);
-    }
+    for (const GlyphRun& r : glyphRuns(s.glyph)) line(glyphRunLine(s, r), m);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "core/draw_list.h"
 
 namespace kit {
 
@@ -17,5 +20,16 @@ extern const FontFace kFont;
 
 // Characters outside ' '..'~' are shown as '?'.
 int glyphIndex(char c);
+
+// A glyph's set texels as horizontal runs, one row at a time: what the GL renderer and a
+// denser framebuffer's CPU frame draw a glyph as, a run a one-unit line.
+struct GlyphRun {
+    uint8_t row, begin, end;
+};
+const std::vector<GlyphRun>& glyphRuns(char c);
+// The line a run of a glyph shape is drawn as, through the middle of its row of pixels, the
+// cell snapped to the pixel grid as a textured quad sampled nearest is (the first pixel whose
+// centre lies on or after the cell's edge), in window units times pixelsPerUnit.
+Shape glyphRunLine(const Shape& glyph, const GlyphRun& run, float pixelsPerUnit = 1.0f);
 
 }  // namespace kit
