@@ -24,11 +24,11 @@ long centresWithin(double lo, double hi, int width) {
 // program's cut-off: a row at a time, the polygon's half-planes cut the row to an interval.
 long discPixels(const kit::Shape& s, int width, int height) {
     const int n = s.resolution;
-    const double r = std::fabs(s.x1), outer = r + 0.5, limit = r * std::cos(kPi / n) + 0.5;
+    const double r = std::fabs(s.radius), outer = r + 0.5, limit = r * std::cos(kPi / n) + 0.5;
     long count = 0;
-    for (int y = std::max(0, int(std::floor(s.y0 - outer)));
-         y < std::min(height, int(std::ceil(s.y0 + outer)) + 1); ++y) {
-        const double dy = y + 0.5 - s.y0;
+    for (int y = std::max(0, int(std::floor(s.at.y - outer)));
+         y < std::min(height, int(std::ceil(s.at.y + outer)) + 1); ++y) {
+        const double dy = y + 0.5 - s.at.y;
         if (dy * dy >= outer * outer) continue;
         const double reach = std::sqrt(outer * outer - dy * dy);
         double lo = -reach, hi = reach;
@@ -43,20 +43,20 @@ long discPixels(const kit::Shape& s, int width, int height) {
                 lo = std::max(lo, rest / nx);
             }
         }
-        if (lo < hi) count += centresWithin(s.x0 + lo, s.x0 + hi, width);
+        if (lo < hi) count += centresWithin(s.at.x + lo, s.at.x + hi, width);
     }
     return count;
 }
 
 // Centres less than a unit across the strip and within half a pixel of its ends.
 long linePixels(const kit::Shape& s, int width, int height) {
-    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0, len = std::hypot(dx, dy);
+    const double dx = s.to.x - s.at.x, dy = s.to.y - s.at.y, len = std::hypot(dx, dy);
     if (len == 0 || !std::isfinite(len)) return 0;
     const double ux = dx / len, uy = dy / len;
-    const double top = std::min(s.y0, s.y1) - 1.5, bottom = std::max(s.y0, s.y1) + 1.5;
+    const double top = std::min(s.at.y, s.to.y) - 1.5, bottom = std::max(s.at.y, s.to.y) + 1.5;
     long count = 0;
     for (int y = std::max(0, int(std::floor(top))); y < std::min(height, int(std::ceil(bottom)) + 1); ++y) {
-        const double py = y + 0.5 - s.y0;
+        const double py = y + 0.5 - s.at.y;
         double lo = -1e300, hi = 1e300;
         auto slab = [&](double slope, double offset, double a, double b) {  // a < x slope + offset < b
             if (std::fabs(slope) < 1e-12) {
@@ -69,13 +69,13 @@ long linePixels(const kit::Shape& s, int width, int height) {
         };
         slab(ux, py * uy, -0.5, len + 0.5);
         slab(-uy, py * ux, -1, 1);
-        if (lo < hi) count += centresWithin(s.x0 + lo, s.x0 + hi, width);
+        if (lo < hi) count += centresWithin(s.at.x + lo, s.at.x + hi, width);
     }
     return count;
 }
 
 long glyphPixels(const kit::Shape& s, int width, int height) {
-    const int left = int(std::ceil(s.x0 - 0.5f)), top = int(std::ceil(s.y0 - 0.5f)),
+    const int left = int(std::ceil(s.at.x - 0.5f)), top = int(std::ceil(s.at.y - 0.5f)),
               g = kit::glyphIndex(s.glyph);
     long count = 0;
     for (int r = 0; r < kit::kFont.height; ++r)
@@ -92,8 +92,11 @@ void countCovered(const kit::DrawList& list, int width, int height, CoveredPixel
     out.colour.clear();
     out.total = out.inDiscs = 0;
     for (const kit::Shape& s : list.shapes) {
-        if (!std::isfinite(s.x0) || !std::isfinite(s.y0) || !std::isfinite(s.x1) || !std::isfinite(s.y1))
-            continue;
+        const bool finite = std::isfinite(s.at.x) && std::isfinite(s.at.y) &&
+                            (s.kind == kit::ShapeKind::Disc   ? std::isfinite(s.radius)
+                             : s.kind == kit::ShapeKind::Line ? std::isfinite(s.to.x) && std::isfinite(s.to.y)
+                                                              : true);
+        if (!finite) continue;
         long n = 0;
         switch (s.kind) {
             case kit::ShapeKind::Disc: n = s.resolution >= 3 ? discPixels(s, width, height) : 0; break;

@@ -53,11 +53,11 @@ double coveredArea(const kit::DrawList& list) {
     for (const kit::Shape& s : list.shapes) {
         switch (s.kind) {
             case kit::ShapeKind::Disc: {
-                const double n = s.resolution, r = s.x1;
+                const double n = s.resolution, r = s.radius;
                 area += 0.5 * n * r * r * std::sin(2 * M_PI / n);
                 break;
             }
-            case kit::ShapeKind::Line: area += std::hypot(s.x1 - s.x0, s.y1 - s.y0); break;
+            case kit::ShapeKind::Line: area += std::hypot(s.to.x - s.at.x, s.to.y - s.at.y); break;
             case kit::ShapeKind::Glyph: area += kit::kFont.width * kit::kFont.height; break;
         }
     }

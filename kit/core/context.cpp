@@ -71,13 +71,12 @@ void ofSetColor(const ofColor& color, int a) { ofSetColor(color.r, color.g, colo
 
 void ofDrawCircle(float x, float y, float radius) {
     kit::Context& c = context();
-    c.frame.shapes.push_back({kit::ShapeKind::Disc, c.style.color,
-                              static_cast<uint16_t>(c.style.circleResolution), 0, x, y, radius, 0});
+    c.frame.shapes.push_back(kit::Shape::disc(c.style.color, c.style.circleResolution, x, y, radius));
 }
 
 void ofDrawLine(float x1, float y1, float x2, float y2) {
     kit::Context& c = context();
-    c.frame.shapes.push_back({kit::ShapeKind::Line, c.style.color, 0, 0, x1, y1, x2, y2});
+    c.frame.shapes.push_back(kit::Shape::line(c.style.color, x1, y1, x2, y2));
 }
 
 namespace kit {
@@ -92,8 +91,7 @@ static void drawText(std::string_view text, float x, float y) {
             top += f.height;
             continue;
         }
-        if (ch != ' ')
-            c.frame.shapes.push_back({kit::ShapeKind::Glyph, c.style.color, 0, ch, penX, top, 0, 0});
+        if (ch != ' ') c.frame.shapes.push_back(kit::Shape::text(c.style.color, ch, penX, top));
         penX += f.width;
     }
 }

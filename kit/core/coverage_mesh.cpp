@@ -18,7 +18,7 @@ void quad(CoverageMesh& m, const CoverageVertex (&corners)[4]) {
 }
 
 void disc(const Shape& s, CoverageMesh& m) {
-    const double r = std::fabs(s.x1), pi = 3.141592653589793;
+    const double r = std::fabs(s.radius), pi = 3.141592653589793;
     const float sides = s.resolution;
     const float apothem = static_cast<float>(r * std::cos(pi / s.resolution));
     // The octagon around the circle one unit larger: corners at e / cos(22.5 degrees).
@@ -28,14 +28,14 @@ void disc(const Shape& s, CoverageMesh& m) {
         const double a = pi / 8 + k * pi / 4;
         const float lx = static_cast<float>(corner * std::cos(a)),
                     ly = static_cast<float>(corner * std::sin(a));
-        m.vertices.push_back({s.x0 + lx, s.y0 + ly, s.color, lx, ly, float(kCoverageDisc),
+        m.vertices.push_back({s.at.x + lx, s.at.y + ly, s.color, lx, ly, float(kCoverageDisc),
                               static_cast<float>(r), sides, apothem});
     }
     for (uint32_t k = 1; k + 1 < 8; ++k) m.indices.insert(m.indices.end(), {base, base + k, base + k + 1});
 }
 
 void line(const Shape& s, CoverageMesh& m) {
-    const float dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+    const float dx = s.to.x - s.at.x, dy = s.to.y - s.at.y;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length == 0) return;
     const float ux = dx / length, uy = dy / length;  // along
@@ -43,8 +43,8 @@ void line(const Shape& s, CoverageMesh& m) {
     const float w = 0.5f + kMargin;
     const float kind = kCoverageLine;
     auto at = [&](float along, float across) {
-        return CoverageVertex{s.x0 + ux * along + nx * across,
-                              s.y0 + uy * along + ny * across,
+        return CoverageVertex{s.at.x + ux * along + nx * across,
+                              s.at.y + uy * along + ny * across,
                               s.color,
                               along,
                               across,

@@ -33,11 +33,11 @@ void toDevicePixels(const DrawList& window, float k, DrawList& device) {
     for (Shape s : window.shapes) {
         switch (s.kind) {
             case ShapeKind::Disc:
-                s.x0 *= k, s.y0 *= k, s.x1 *= k;
+                s.at.x *= k, s.at.y *= k, s.radius *= k;
                 device.shapes.push_back(s);
                 break;
             case ShapeKind::Line:
-                s.x0 *= k, s.y0 *= k, s.x1 *= k, s.y1 *= k;
+                s.at.x *= k, s.at.y *= k, s.to.x *= k, s.to.y *= k;
                 device.shapes.push_back(s);
                 break;
             case ShapeKind::Glyph: appendGlyphRuns(s, k, device.shapes); break;

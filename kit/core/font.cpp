@@ -29,9 +29,9 @@ const std::vector<GlyphRun>& glyphRuns(char c) {
 }
 
 Shape glyphRunLine(const Shape& glyph, const GlyphRun& run, float k) {
-    const float left = std::ceil(glyph.x0 - 0.5f), top = std::ceil(glyph.y0 - 0.5f);
+    const float left = std::ceil(glyph.at.x - 0.5f), top = std::ceil(glyph.at.y - 0.5f);
     const float y = (top + run.row + 0.5f) * k;
-    return {ShapeKind::Line, glyph.color, 0, 0, (left + run.begin) * k, y, (left + run.end) * k, y};
+    return Shape::line(glyph.color, (left + run.begin) * k, y, (left + run.end) * k, y);
 }
 
 }  // namespace kit

@@ -65,7 +65,13 @@ const Polygon& polygon(Storage& s, int sides) {
 }
 
 bool finite(const Shape& s) {
-    return std::isfinite(s.x0) && std::isfinite(s.y0) && std::isfinite(s.x1) && std::isfinite(s.y1);
+    const bool at = std::isfinite(s.at.x) && std::isfinite(s.at.y);
+    switch (s.kind) {
+        case ShapeKind::Disc: return at && std::isfinite(s.radius);
+        case ShapeKind::Line: return at && std::isfinite(s.to.x) && std::isfinite(s.to.y);
+        case ShapeKind::Glyph: break;
+    }
+    return at;
 }
 
 void colour(Item& it, Rgba8 c) {
@@ -78,27 +84,27 @@ void colour(Item& it, Rgba8 c) {
 bool prepareDisc(const Shape& s, Storage& st, const Target& t, Item& it) {
     if (s.resolution < 3) return false;
     const Polygon& p = polygon(st, s.resolution);
-    const double r = std::fabs(s.x1);
-    it.x = s.x0;
-    it.y = s.y0;
+    const double r = std::fabs(s.radius);
+    it.x = s.at.x;
+    it.y = s.at.y;
     it.disc.apothem = static_cast<float>(r * p.apothemPerRadius);
     const double inner = double(it.disc.apothem) - 0.5, outer = r + 0.5;
     it.disc.inner2 = inner > 0 ? float(inner * inner) : -1.0f;
     it.disc.outer2 = float(outer * outer);
-    if (s.x0 + outer <= 0 || s.x0 - outer >= t.width) return false;
-    it.top = clampedRow(std::ceil(s.y0 - outer - 0.5), t.height);
-    it.bottom = clampedRow(std::floor(s.y0 + outer - 0.5) + 1, t.height);
+    if (s.at.x + outer <= 0 || s.at.x - outer >= t.width) return false;
+    it.top = clampedRow(std::ceil(s.at.y - outer - 0.5), t.height);
+    it.bottom = clampedRow(std::floor(s.at.y + outer - 0.5) + 1, t.height);
     it.disc.sides = s.resolution;
     it.disc.normals = p.normals;
     return true;
 }
 
 bool prepareLine(const Shape& s, const Target& t, Item& it) {
-    const float dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+    const float dx = s.to.x - s.at.x, dy = s.to.y - s.at.y;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length == 0 || !std::isfinite(length)) return false;  // ends so far apart their distance overflows
-    it.x = s.x0;
-    it.y = s.y0;
+    it.x = s.at.x;
+    it.y = s.at.y;
     it.line.ux = dx / length;
     it.line.uy = dy / length;
     it.line.length = length;
@@ -108,8 +114,8 @@ bool prepareLine(const Shape& s, const Target& t, Item& it) {
     double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
     for (double along : {-0.5, double(length) + 0.5})
         for (double across : {-double(it.line.reach), double(it.line.reach)}) {
-            const double x = s.x0 + it.line.ux * along - it.line.uy * across,
-                         y = s.y0 + it.line.uy * along + it.line.ux * across;
+            const double x = s.at.x + it.line.ux * along - it.line.uy * across,
+                         y = s.at.y + it.line.uy * along + it.line.ux * across;
             x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
         }
     if (x1 <= 0 || x0 >= t.width) return false;
@@ -121,7 +127,7 @@ bool prepareLine(const Shape& s, const Target& t, Item& it) {
 // The cell snaps as a textured quad sampled nearest does: to the first pixel whose centre
 // lies on or after its edge.
 bool prepareGlyph(const Shape& s, const Target& t, Item& it) {
-    const float left = std::ceil(s.x0 - 0.5f), top = std::ceil(s.y0 - 0.5f);
+    const float left = std::ceil(s.at.x - 0.5f), top = std::ceil(s.at.y - 0.5f);
     if (left + kFont.width <= 0 || left >= t.width) return false;
     it.x = left;
     it.y = top;

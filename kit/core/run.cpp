@@ -17,7 +17,6 @@ namespace {
 struct Window {
     Platform* platform = nullptr;  // while open
     DrawPath path = DrawPath::Cpu;
-    DrawList devicePixels;           // its frame as a denser framebuffer sees it
     // The image last drawn into, which its presenter keeps until the next frame asks.
     const uint32_t* image = nullptr;
     Size imageSize;
@@ -33,6 +32,8 @@ Window window;
 // The CPU path's bands, drawn on threads made once: waiting for them to end would hold a page's
 // thread, and a desktop ends with the process.
 std::unique_ptr<BandPool> pool;
+// Its frame as a denser framebuffer sees it, kept so that a steady frame allocates nothing.
+DrawList devicePixels;
 // Who says the kit's lines: the platform of the window being opened or open.
 Platform* speaker = nullptr;
 
@@ -96,7 +97,7 @@ void render(const Context& c, const std::function<void()>& beforePresent) {
     window.image = nullptr;
     if (!pixels) return;  // no memory for an image of this size: the next frame tries again
     rasterizeAtDensity(frame, units.width, units.height, pixels, fb.width, fb.height, stride, *pool,
-                       window.devicePixels);
+                       devicePixels);
     window.image = pixels;
     window.imageSize = fb;
     window.imageStride = stride;
@@ -154,7 +155,8 @@ bool openWindow(Platform& p, Size size, bool fullscreen, DrawPath requested, std
     context().windowHeight = units.height;
     // Said once the window is there, so that a start that fails after all says only why it
     // failed; and not while the program is being told to end.
-    if (!p.stopRequested()) p.sayRenderer(window.path, oneLine(fallback), window.path == DrawPath::Cpu ? pool->threads() : 1);
+    if (!p.stopRequested())
+        p.sayRenderer(window.path, oneLine(fallback), window.path == DrawPath::Cpu ? pool->threads() : 1);
     return true;
 }
 

@@ -27,9 +27,10 @@ std::string describe(const DrawList& list) {
     for (const Shape& s : list.shapes) {
         const char* kind = s.kind == ShapeKind::Disc ? "disc" : s.kind == ShapeKind::Line ? "line" : "glyph";
         // %a: hexadecimal floats, which read back to the same bits.
+        const Point second = s.second();
         std::snprintf(line, sizeof line, "%s %d %d %d %d %d %d %a %a %a %a\n", kind, s.color.r, s.color.g,
-                      s.color.b, s.color.a, s.resolution, static_cast<unsigned char>(s.glyph), s.x0, s.y0,
-                      s.x1, s.y1);
+                      s.color.b, s.color.a, s.resolution, static_cast<unsigned char>(s.glyph), s.at.x, s.at.y,
+                      second.x, second.y);
         out += line;
     }
     return out;

@@ -72,8 +72,7 @@ TEST(CoverageRenderer, SketchFramesMatchTheReference) {
 
 kit::DrawList oneDisc(int resolution, float radius) {
     kit::DrawList list;
-    list.shapes.push_back(
-        {kit::ShapeKind::Disc, {255, 255, 255, 255}, uint16_t(resolution), 0, 512.25f, 384.5f, radius, 0});
+    list.shapes.push_back(kit::Shape::disc({255, 255, 255, 255}, resolution, 512.25f, 384.5f, radius));
     return list;
 }
 
@@ -122,12 +121,11 @@ TEST(CoverageRenderer, FramesPastOneIndexBatchMatchTheReference) {
     for (int lead : {0, 1, 2, 3}) {
         kit::DrawList list;
         for (int k = 0; k < lead; ++k)
-            list.shapes.push_back(
-                {kit::ShapeKind::Line, {255, 255, 255, 255}, 0, 0, 500, 300.5f, 520, 300.5f});
+            list.shapes.push_back(kit::Shape::line({255, 255, 255, 255}, 500, 300.5f, 520, 300.5f));
         for (int y = 0; y < kH / 8; ++y)
             for (int x = 0; x < kW / 8; ++x)
                 list.shapes.push_back(
-                    {kit::ShapeKind::Disc, {127, 0, 255, 200}, 20, 0, 4.0f + x * 8, 4.0f + y * 8, 2.5f, 0});
+                    kit::Shape::disc({127, 0, 255, 200}, 20, 4.0f + x * 8, 4.0f + y * 8, 2.5f));
         kit::CoverageMesh mesh;
         kit::buildCoverageMesh(list, mesh);
         ASSERT_GT(mesh.vertices.size(), 65536u) << "the frame should need more than one batch";

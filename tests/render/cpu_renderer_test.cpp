@@ -107,10 +107,8 @@ TEST(CpuRenderer, LowResolutionDiscsMatchTheirPolygons) {
     for (int sides : {3, 7, 20}) {
         kit::DrawList list;
         list.background = {20, 40, 60, 255};
-        list.shapes.push_back(
-            {kit::ShapeKind::Disc, {255, 255, 255, 255}, uint16_t(sides), 0, 512.25f, 384.5f, 300, 0});
-        list.shapes.push_back(
-            {kit::ShapeKind::Disc, {127, 0, 255, 100}, uint16_t(sides), 0, 500.75f, 390.25f, 120, 0});
+        list.shapes.push_back(kit::Shape::disc({255, 255, 255, 255}, sides, 512.25f, 384.5f, 300));
+        list.shapes.push_back(kit::Shape::disc({127, 0, 255, 100}, sides, 500.75f, 390.25f, 120));
         const Image cpu = cpuAtEveryThreadCount(list), coverage = renderGl(list, Technique::Coverage);
         const std::vector<uint8_t> edge = frame_compare::edgeMask(list, kW, kH);
         const Comparison c = frame_compare::compare(cpu, renderGl(list, Technique::Tessellated, 4, 2), edge,
@@ -166,14 +164,9 @@ TEST(CpuRenderer, BlendRoundsAsLlvmpipeDoes) {
             for (int c = 0; c < columns; ++c) {
                 const int k = r * columns + c;
                 const uint8_t level = uint8_t(k * 7 % 256), alpha = uint8_t(k * 13 % 256);
-                list.shapes.push_back({kit::ShapeKind::Disc,
-                                       {level, uint8_t(255 - level), uint8_t(level ^ 0x5A), alpha},
-                                       12,
-                                       0,
-                                       c * cell + 8.0f,
-                                       r * cell + 8.0f,
-                                       5,
-                                       0});
+                list.shapes.push_back(
+                    kit::Shape::disc({level, uint8_t(255 - level), uint8_t(level ^ 0x5A), alpha}, 12,
+                                     c * cell + 8.0f, r * cell + 8.0f, 5));
             }
         const Image cpu = renderCpu(list, 2), gl = renderGl(list, Technique::Coverage);
         for (int r = 0; r < rows; ++r)

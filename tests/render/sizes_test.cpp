@@ -39,7 +39,7 @@ TEST_F(GlWindowTest, ZeroSizedDrawLeavesTheFramebufferAlone) {
     addStillCircle(app, 512, 384);
     kit::DrawList loud;
     loud.background = {255, 0, 0, 255};
-    loud.shapes.push_back({kit::ShapeKind::Disc, {0, 255, 0, 255}, 100, 0, 512, 384, 400, 0});
+    loud.shapes.push_back(kit::Shape::disc({0, 255, 0, 255}, 100, 512, 384, 400));
     struct Sizes {
         int fbW, fbH, winW, winH;
     };
@@ -158,8 +158,7 @@ TEST_F(WindowTest, SurvivesAStreamOfRealResizes) {
         Frame f;
         bool drawn = false;
         kit::runFrame(app, [&] {
-            if (zeroDraw && kit::drawPath() == kit::DrawPath::Gpu)
-                kit::gl2::drawFrame(empty, 0, 0, 0, 0);
+            if (zeroDraw && kit::drawPath() == kit::DrawPath::Gpu) kit::gl2::drawFrame(empty, 0, 0, 0, 0);
             f = readFrame();
             drawn = true;
         });

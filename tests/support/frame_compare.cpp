@@ -14,7 +14,7 @@ constexpr long kFirstFew = 3;
 
 // Signed distance to the outline, negative inside.
 double discDistance(const kit::Shape& s, double px, double py) {
-    const double x = px - s.x0, y = py - s.y0, n = s.resolution, apothem = s.x1 * std::cos(kPi / n);
+    const double x = px - s.at.x, y = py - s.at.y, n = s.resolution, apothem = s.radius * std::cos(kPi / n);
     double d = -1e9;
     for (int k = 0; k < s.resolution; ++k) {
         const double a = (k + 0.5) * 2 * kPi / n;
@@ -24,10 +24,10 @@ double discDistance(const kit::Shape& s, double px, double py) {
 }
 
 double lineDistance(const kit::Shape& s, double px, double py) {
-    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0, len = std::hypot(dx, dy);
-    if (len == 0) return std::hypot(px - s.x0, py - s.y0) - 0.5;
-    const double along = ((px - s.x0) * dx + (py - s.y0) * dy) / len;
-    const double across = std::fabs((px - s.x0) * -dy + (py - s.y0) * dx) / len;
+    const double dx = s.to.x - s.at.x, dy = s.to.y - s.at.y, len = std::hypot(dx, dy);
+    if (len == 0) return std::hypot(px - s.at.x, py - s.at.y) - 0.5;
+    const double along = ((px - s.at.x) * dx + (py - s.at.y) * dy) / len;
+    const double across = std::fabs((px - s.at.x) * -dy + (py - s.at.y) * dx) / len;
     return std::max({across - 0.5, -along, along - len});
 }
 
@@ -38,10 +38,10 @@ std::vector<uint8_t> edgeMask(const kit::DrawList& list, int width, int height) 
     for (const kit::Shape& s : list.shapes) {
         const bool disc = s.kind == kit::ShapeKind::Disc;
         if (s.kind == kit::ShapeKind::Glyph || (disc && s.resolution < 3)) continue;
-        const double x0 = disc ? s.x0 - s.x1 : std::min(s.x0, s.x1),
-                     x1 = disc ? s.x0 + s.x1 : std::max(s.x0, s.x1);
-        const double y0 = disc ? s.y0 - s.x1 : std::min(s.y0, s.y1),
-                     y1 = disc ? s.y0 + s.x1 : std::max(s.y0, s.y1);
+        const double x0 = disc ? s.at.x - s.radius : std::min(s.at.x, s.to.x),
+                     x1 = disc ? s.at.x + s.radius : std::max(s.at.x, s.to.x);
+        const double y0 = disc ? s.at.y - s.radius : std::min(s.at.y, s.to.y),
+                     y1 = disc ? s.at.y + s.radius : std::max(s.at.y, s.to.y);
         if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1))) continue;
         const int top = int(std::max(0.0, std::floor(y0) - 2)), bottom = int(std::min(height - 1.0, y1 + 2));
         const int left = int(std::max(0.0, std::floor(x0) - 2)), right = int(std::min(width - 1.0, x1 + 2));

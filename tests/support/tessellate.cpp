@@ -11,13 +11,13 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 
 void disc(const Shape& s, const FontAtlas& atlas, std::vector<Vertex>& out) {
-    const Vertex centre{s.x0, s.y0, s.color, atlas.whiteU, atlas.whiteV};
+    const Vertex centre{s.at.x, s.at.y, s.color, atlas.whiteU, atlas.whiteV};
     Vertex previous = centre;
     for (int k = 0; k <= s.resolution; ++k) {
         const double a = kTwoPi * k / s.resolution;
         Vertex rim = centre;
-        rim.x = s.x0 + static_cast<float>(s.x1 * std::cos(a));
-        rim.y = s.y0 + static_cast<float>(s.x1 * std::sin(a));
+        rim.x = s.at.x + static_cast<float>(s.radius * std::cos(a));
+        rim.y = s.at.y + static_cast<float>(s.radius * std::sin(a));
         if (k > 0) {
             out.push_back(centre);
             out.push_back(previous);
@@ -32,21 +32,21 @@ void quad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, st
 }
 
 void line(const Shape& s, const FontAtlas& atlas, std::vector<Vertex>& out) {
-    const float dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+    const float dx = s.to.x - s.at.x, dy = s.to.y - s.at.y;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length == 0) return;
     // Half a unit to each side of the centre line.
     const float nx = -dy / length * 0.5f, ny = dx / length * 0.5f;
     auto at = [&](float x, float y) { return Vertex{x, y, s.color, atlas.whiteU, atlas.whiteV}; };
-    quad(at(s.x0 + nx, s.y0 + ny), at(s.x1 + nx, s.y1 + ny), at(s.x1 - nx, s.y1 - ny),
-         at(s.x0 - nx, s.y0 - ny), out);
+    quad(at(s.at.x + nx, s.at.y + ny), at(s.to.x + nx, s.to.y + ny), at(s.to.x - nx, s.to.y - ny),
+         at(s.at.x - nx, s.at.y - ny), out);
 }
 
 void glyph(const Shape& s, const FontAtlas& atlas, std::vector<Vertex>& out) {
     const AtlasRect t = atlas.glyph(s.glyph);
-    const float x1 = s.x0 + kFont.width, y1 = s.y0 + kFont.height;
-    quad({s.x0, s.y0, s.color, t.u0, t.v0}, {x1, s.y0, s.color, t.u1, t.v0}, {x1, y1, s.color, t.u1, t.v1},
-         {s.x0, y1, s.color, t.u0, t.v1}, out);
+    const float x1 = s.at.x + kFont.width, y1 = s.at.y + kFont.height;
+    quad({s.at.x, s.at.y, s.color, t.u0, t.v0}, {x1, s.at.y, s.color, t.u1, t.v0},
+         {x1, y1, s.color, t.u1, t.v1}, {s.at.x, y1, s.color, t.u0, t.v1}, out);
 }
 
 }  // namespace

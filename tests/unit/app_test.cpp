@@ -168,8 +168,8 @@ TEST_F(AppTest, BackspaceReleaseRemovesTheNewestCircle) {
     for (const kit::Shape& s : kit::context().frame.shapes) {
         if (s.kind != kit::ShapeKind::Line) continue;
         ++lines;
-        EXPECT_EQ(s.x0, app.circles[1].x);
-        EXPECT_EQ(s.x1, app.circles[0].x);
+        EXPECT_EQ(s.at.x, app.circles[1].x);
+        EXPECT_EQ(s.to.x, app.circles[0].x);
     }
     EXPECT_EQ(lines, 1);
 }

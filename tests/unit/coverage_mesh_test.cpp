@@ -11,14 +11,12 @@
 namespace {
 
 kit::Shape disc(float x, float y, float r, int sides) {
-    return {kit::ShapeKind::Disc, {127, 0, 255, 100}, uint16_t(sides), 0, x, y, r, 0};
+    return kit::Shape::disc({127, 0, 255, 100}, sides, x, y, r);
 }
 kit::Shape line(float x0, float y0, float x1, float y1) {
-    return {kit::ShapeKind::Line, {255, 255, 255, 200}, 0, 0, x0, y0, x1, y1};
+    return kit::Shape::line({255, 255, 255, 200}, x0, y0, x1, y1);
 }
-kit::Shape glyph(char c, float x, float y) {
-    return {kit::ShapeKind::Glyph, {255, 255, 255, 255}, 0, c, x, y, 0, 0};
-}
+kit::Shape glyph(char c, float x, float y) { return kit::Shape::text({255, 255, 255, 255}, c, x, y); }
 
 kit::CoverageMesh build(std::vector<kit::Shape> shapes) {
     kit::DrawList list;

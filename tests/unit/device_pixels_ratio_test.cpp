@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/band_pool.h"
-#include "core/raster.h"
 #include "core/device_pixels.h"
+#include "core/raster.h"
 
 namespace {
 
@@ -24,13 +24,12 @@ constexpr int kWidth = 160, kHeight = 96;
 DrawList frame() {
     DrawList list;
     list.background = {0, 0, 0, 255};
-    list.shapes.push_back({ShapeKind::Disc, {127, 0, 255, 100}, 40, 0, 52.25f, 47.5f, 31.3f, 0});
-    list.shapes.push_back({ShapeKind::Disc, {255, 255, 255, 200}, 40, 0, 52.25f, 47.5f, 17.0f, 0});
-    list.shapes.push_back({ShapeKind::Line, {255, 255, 255, 200}, 0, 0, 52.25f, 47.5f, 141.6f, 80.2f});
-    list.shapes.push_back({ShapeKind::Line, {255, 255, 255, 200}, 0, 0, 90.0f, 5.5f, 150.0f, 5.5f});
+    list.shapes.push_back(Shape::disc({127, 0, 255, 100}, 40, 52.25f, 47.5f, 31.3f));
+    list.shapes.push_back(Shape::disc({255, 255, 255, 200}, 40, 52.25f, 47.5f, 17.0f));
+    list.shapes.push_back(Shape::line({255, 255, 255, 200}, 52.25f, 47.5f, 141.6f, 80.2f));
+    list.shapes.push_back(Shape::line({255, 255, 255, 200}, 90.0f, 5.5f, 150.0f, 5.5f));
     for (int k = 0; k < 6; ++k)
-        list.shapes.push_back(
-            {ShapeKind::Glyph, {255, 255, 255, 200}, 0, "Ab#q@W"[k], 96.2f + 8 * k, 20.4f, 0, 0});
+        list.shapes.push_back(Shape::text({255, 255, 255, 200}, "Ab#q@W"[k], 96.2f + 8 * k, 20.4f));
     return list;
 }
 
@@ -54,9 +53,7 @@ TEST(DevicePixels, AtRatioOneTheListIsUnchanged) {
     EXPECT_EQ(device.background, window.background);
     for (size_t i = 0; i < window.shapes.size(); ++i) {
         const Shape &a = window.shapes[i], &b = device.shapes[i];
-        EXPECT_TRUE(a.kind == b.kind && a.color == b.color && a.resolution == b.resolution &&
-                    a.glyph == b.glyph && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1)
-            << "shape " << i;
+        EXPECT_TRUE(a == b) << "shape " << i;
     }
 }
 

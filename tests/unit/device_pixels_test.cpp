@@ -14,6 +14,7 @@
 namespace {
 
 using kit::DrawList;
+using kit::Shape;
 using kit::ShapeKind;
 
 TEST(DevicePixels, LengthsAndPositionsBetweenPixelsAndUnits) {
@@ -62,7 +63,7 @@ TEST(DevicePixels, AtOnePixelAUnitTheFrameIsTheRasterizersToTheBit) {
 // whatever the density.
 TEST(DevicePixels, ALineStaysOneUnitWideAtEveryDensity) {
     DrawList list;
-    list.shapes.push_back({ShapeKind::Line, {255, 255, 255, 255}, 0, 0, 10.0f, 20.3f, 90.0f, 20.3f});
+    list.shapes.push_back(Shape::line({255, 255, 255, 255}, 10.0f, 20.3f, 90.0f, 20.3f));
     for (float k : {1.0f, 1.5f, 2.0f}) {
         const int w = int(100 * k), h = int(40 * k);
         std::vector<uint32_t> pixels(size_t(w) * h);

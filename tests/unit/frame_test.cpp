@@ -34,17 +34,17 @@ size_t expectHelpText(Rgba8 colour) {
         EXPECT_EQ(s.kind, ShapeKind::Glyph);
         EXPECT_EQ(s.glyph, kHelpText[i]);
         EXPECT_EQ(s.color, colour);
-        EXPECT_EQ(s.x0, 20.0f + 8.0f * i);
-        EXPECT_EQ(s.y0, 20.0f - kit::kFont.ascent);
+        EXPECT_EQ(s.at.x, 20.0f + 8.0f * i);
+        EXPECT_EQ(s.at.y, 20.0f - kit::kFont.ascent);
     }
     return at;
 }
 
 void expectDisc(const Shape& s, float x, float y, float radius, Rgba8 colour) {
     EXPECT_EQ(s.kind, ShapeKind::Disc);
-    EXPECT_EQ(s.x0, x);
-    EXPECT_EQ(s.y0, y);
-    EXPECT_EQ(s.x1, radius);
+    EXPECT_EQ(s.at.x, x);
+    EXPECT_EQ(s.at.y, y);
+    EXPECT_EQ(s.radius, radius);
     EXPECT_EQ(s.color, colour);
     EXPECT_EQ(s.resolution, 100);
 }
@@ -86,10 +86,10 @@ TEST_F(FrameTest, CirclesDrawAsChainOfLinesVioletDiscsAndWhiteCores) {
                 const MyCircle& previous = app.circles[i - 1];
                 EXPECT_EQ(line.kind, ShapeKind::Line);
                 EXPECT_EQ(line.color, kCoreWhite);
-                EXPECT_EQ(line.x0, c.x);
-                EXPECT_EQ(line.y0, c.y);
-                EXPECT_EQ(line.x1, previous.x);
-                EXPECT_EQ(line.y1, previous.y);
+                EXPECT_EQ(line.at.x, c.x);
+                EXPECT_EQ(line.at.y, c.y);
+                EXPECT_EQ(line.to.x, previous.x);
+                EXPECT_EQ(line.to.y, previous.y);
             }
             EXPECT_GT(c.radius, 35.0f);  // pulsing, so distinct from the core's radius
             expectDisc(shapes()[at++], c.x, c.y, c.radius, kViolet);
@@ -159,8 +159,8 @@ TEST_F(KitTest, TextFromALiteralDrawsAsFromAString) {
         ASSERT_EQ(shapes().size(), e.glyphs);
         for (size_t k = 0; k < e.glyphs; ++k) {
             EXPECT_EQ(fromLiteral[k].glyph, shapes()[k].glyph);
-            EXPECT_EQ(fromLiteral[k].x0, shapes()[k].x0);
-            EXPECT_EQ(fromLiteral[k].y0, shapes()[k].y0);
+            EXPECT_EQ(fromLiteral[k].at.x, shapes()[k].at.x);
+            EXPECT_EQ(fromLiteral[k].at.y, shapes()[k].at.y);
         }
     }
 }

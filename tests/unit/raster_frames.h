@@ -39,14 +39,12 @@ private:
 };
 
 inline kit::Shape disc(float x, float y, float r, int sides, kit::Rgba8 c) {
-    return {kit::ShapeKind::Disc, c, uint16_t(sides), 0, x, y, r, 0};
+    return kit::Shape::disc(c, sides, x, y, r);
 }
 inline kit::Shape line(float x0, float y0, float x1, float y1, kit::Rgba8 c) {
-    return {kit::ShapeKind::Line, c, 0, 0, x0, y0, x1, y1};
+    return kit::Shape::line(c, x0, y0, x1, y1);
 }
-inline kit::Shape glyph(char ch, float x, float y, kit::Rgba8 c) {
-    return {kit::ShapeKind::Glyph, c, 0, ch, x, y, 0, 0};
-}
+inline kit::Shape glyph(char ch, float x, float y, kit::Rgba8 c) { return kit::Shape::text(c, ch, x, y); }
 
 // Each number drawn in its own statement: the order of a call's arguments is the compiler's.
 inline kit::Shape randomDisc(Numbers& r, float x0, float x1, float y0, float y1, float r0, float r1,
@@ -73,7 +71,7 @@ inline std::vector<Frame> frames() {
             const kit::Shape under = randomDisc(r, 0, 640, 0, 480, 20, 90, sides);
             const float shrink = r.between(0.2f, 0.98f);
             f.list.shapes.push_back(under);
-            f.list.shapes.push_back(disc(under.x0, under.y0, under.x1 * shrink, sides, r.colour()));
+            f.list.shapes.push_back(disc(under.at.x, under.at.y, under.radius * shrink, sides, r.colour()));
         }
         out.push_back(f);
     }

@@ -39,13 +39,13 @@ Image draw(const kit::DrawList& list, int width, int height, int threads = 1) {
 }
 
 kit::Shape disc(float x, float y, float r, int sides, kit::Rgba8 c = {255, 255, 255, 255}) {
-    return {kit::ShapeKind::Disc, c, uint16_t(sides), 0, x, y, r, 0};
+    return kit::Shape::disc(c, sides, x, y, r);
 }
 kit::Shape line(float x0, float y0, float x1, float y1, kit::Rgba8 c = {255, 255, 255, 255}) {
-    return {kit::ShapeKind::Line, c, 0, 0, x0, y0, x1, y1};
+    return kit::Shape::line(c, x0, y0, x1, y1);
 }
 kit::Shape glyph(char ch, float x, float y, kit::Rgba8 c = {255, 255, 255, 255}) {
-    return {kit::ShapeKind::Glyph, c, 0, ch, x, y, 0, 0};
+    return kit::Shape::text(c, ch, x, y);
 }
 
 kit::DrawList listOf(std::vector<kit::Shape> shapes, kit::Rgba8 background = {0, 0, 0, 255}) {

@@ -47,17 +47,17 @@ struct Figures {
         const MyCircle& c = cs[i];
         if (i > 0) {
             const kit::Shape& l = list.shapes[k++];
-            if (l.kind != ShapeKind::Line || l.color != white || l.x0 != c.x || l.y0 != c.y ||
-                l.x1 != cs[i - 1].x || l.y1 != cs[i - 1].y)
+            if (l.kind != ShapeKind::Line || l.color != white || l.at.x != c.x || l.at.y != c.y ||
+                l.to.x != cs[i - 1].x || l.to.y != cs[i - 1].y)
                 return ::testing::AssertionFailure() << "line to circle " << i << " is wrong";
         }
         const kit::Shape& ring = list.shapes[k++];
         const kit::Shape& core = list.shapes[k++];
         if (ring.kind != ShapeKind::Disc || ring.color != violet || ring.resolution != 100 ||
-            ring.x0 != c.x || ring.y0 != c.y || ring.x1 != c.radius)
+            ring.at.x != c.x || ring.at.y != c.y || ring.radius != c.radius)
             return ::testing::AssertionFailure() << "violet disc of circle " << i << " is wrong";
-        if (core.kind != ShapeKind::Disc || core.color != white || core.resolution != 100 || core.x0 != c.x ||
-            core.y0 != c.y || core.x1 != 35)
+        if (core.kind != ShapeKind::Disc || core.color != white || core.resolution != 100 ||
+            core.at.x != c.x || core.at.y != c.y || core.radius != 35)
             return ::testing::AssertionFailure() << "core of circle " << i << " is wrong";
     }
     return ::testing::AssertionSuccess();

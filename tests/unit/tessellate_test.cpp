@@ -17,13 +17,9 @@ using kit::Vertex;
 
 constexpr Rgba8 kColour{10, 20, 30, 40};
 
-Shape disc(float x, float y, float r, int resolution) {
-    return {ShapeKind::Disc, kColour, uint16_t(resolution), 0, x, y, r, 0};
-}
-Shape line(float x0, float y0, float x1, float y1) {
-    return {ShapeKind::Line, kColour, 0, 0, x0, y0, x1, y1};
-}
-Shape glyph(char c, float x, float y) { return {ShapeKind::Glyph, kColour, 0, c, x, y, 0, 0}; }
+Shape disc(float x, float y, float r, int resolution) { return Shape::disc(kColour, resolution, x, y, r); }
+Shape line(float x0, float y0, float x1, float y1) { return Shape::line(kColour, x0, y0, x1, y1); }
+Shape glyph(char c, float x, float y) { return Shape::text(kColour, c, x, y); }
 
 std::vector<Vertex> tessellate(std::vector<Shape> shapes) {
     kit::DrawList list;

@@ -4,9 +4,10 @@
 //   cpu_frame LIST WIDTH HEIGHT PIXELS.ppm EDGES.pgm
 //
 // LIST is the test page's text form of a frame (a file, or - for stdin): a line
-// "background r g b a", then one line a shape, "kind r g b a resolution glyph x0 y0 x1 y1"
-// with the coordinates as hexadecimal floats, which read back to the same bits. The page
-// writes it (platform_web.cpp); the web tests' Python reads it too (browser.py).
+// "background r g b a", then one line a shape, "kind r g b a resolution glyph x y x2 y2" (x2
+// y2 a disc's radius and 0, a line's end, a glyph's 0 0), with the coordinates as hexadecimal floats, which
+// read back to the same bits. The page writes it (test_hooks.cpp); the web tests' Python reads it too
+// (browser.py).
 //
 // PIXELS.ppm gets the frame as binary RGB, top row first, one window unit a pixel. EDGES.pgm
 // marks with 255 every pixel that a disc's or a line's outline passes within 0.75 of (just
@@ -72,7 +73,12 @@ bool parseShape(const std::string& kind, std::istringstream& in, kit::Shape& s) 
         return false;
     s.resolution = static_cast<uint16_t>(resolution);
     s.glyph = static_cast<char>(static_cast<unsigned char>(glyph));
-    return readFloat(in, s.x0) && readFloat(in, s.y0) && readFloat(in, s.x1) && readFloat(in, s.y1);
+    kit::Point second;
+    if (!readFloat(in, s.at.x) || !readFloat(in, s.at.y) || !readFloat(in, second.x) ||
+        !readFloat(in, second.y))
+        return false;
+    s.setSecond(second);
+    return true;
 }
 
 kit::DrawList parseList(std::istream& text) {
