@@ -12,6 +12,7 @@
 
 namespace {
 
+#if defined(__SSE2__)  // the lanes' search, which only the SSE2 and AVX2 paths have
 // Edge normals as the rasterizer tables them: edge -1, then 0 to sides.
 std::vector<float> normalsWithNeighbours(int sides) {
     std::vector<float> t;
@@ -62,6 +63,7 @@ std::vector<Point> pointsFor(int sides) {
     }
     return out;
 }
+#endif
 
 TEST(RasterNearestEdge, TheTwoEdgesNearestTheAngleHoldTheClimbsEdge) {
 #if defined(__SSE2__)
