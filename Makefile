@@ -113,10 +113,14 @@ bench:
 	@tests/windows/boot-prefix.sh $(abspath $(WINDOWS_BUILD))/wine/bench >/dev/null
 	bench/windows_row.sh ./$(BUILD)/bench/frame_cost ./$(WINDOWS_BUILD)/bench/frame_cost.exe $(abspath $(WINDOWS_BUILD))/wine/bench
 
+# The page's two modules: one thread, and threads (a second build, its pages beside the first's).
 web-build:
 	$(ENSURE) $(WEB_PACKAGES)
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)/threads -DCMAKE_BUILD_TYPE=Release -DKIT_WEB_THREADS=ON \
+	  -DKIT_WEB_PAGES=$(abspath $(WEB_BUILD)) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD)/threads -j $(JOBS)
 
 web: web-build
 	kit/web/serve.py $(WEB_BUILD)/page $(WEB_PORT)

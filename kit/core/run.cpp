@@ -111,7 +111,7 @@ void report(const std::string& text) {
     if (speaker)
         speaker->say(speaker->programName() + ": " + text);
     else
-        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fputs((text + "\n").c_str(), stderr);
 }
 
 void speakThrough(Platform& p) { speaker = &p; }

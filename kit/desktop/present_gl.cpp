@@ -6,7 +6,6 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include <cstdio>
 #include <new>
 
 namespace kit::gl {
@@ -31,12 +30,11 @@ const char* const kFragment =
 
 bool Presenter::open(GLFWwindow* window, std::string& whyNot) {
     close();
-    int major = 0, minor = 0;
-    if (const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION)))
-        std::sscanf(v, "%d.%d", &major, &minor);
+    GlOffer context;
+    gl2::readContext(context);
     std::string problem;
-    if (major < 2 || !(program_ = gl2::buildProgram("image", kVertex, kFragment, {{0, "corner"}}, problem,
-                                                    "#version 110\n"))) {
+    if (context.major < 2 || !(program_ = gl2::buildProgram("image", kVertex, kFragment, {{0, "corner"}},
+                                                            problem, "#version 110\n"))) {
         whyNot =
             "its OpenGL cannot show the frames (2.0 is needed)" + (problem.empty() ? "" : ": " + problem);
         return false;

@@ -141,6 +141,21 @@ struct Version {
     int major = 0, minor = 0;
 };
 
+// "MAJOR.MINOR" at the start of `s`; false where it is not there. Not sscanf: in a page, its
+// floating-point parsing would cost more of the download than the whole GL renderer.
+bool leadingVersion(const char* s, int& major, int& minor) {
+    const auto number = [&s](int& n) {
+        if (*s < '0' || *s > '9') return false;
+        for (n = 0; *s >= '0' && *s <= '9' && n < 100000; ++s) n = n * 10 + (*s - '0');
+        return true;
+    };
+    if (!number(major) || *s++ != '.' || !number(minor)) {
+        major = minor = 0;
+        return false;
+    }
+    return true;
+}
+
 // "2.1 Mesa 22.3.6", "OpenGL ES 2.0 (WebGL 1.0 (OpenGL ES 2.0 Chromium))", ...
 Version contextVersion() {
     Version v;
@@ -151,7 +166,7 @@ Version contextVersion() {
         v.es = true;
         s += std::strlen(esPrefix);
     }
-    if (std::sscanf(s, "%d.%d", &v.major, &v.minor) != 2) v.major = v.minor = 0;
+    leadingVersion(s, v.major, v.minor);
     return v;
 }
 
@@ -180,7 +195,8 @@ GLuint compile(GLenum type, const char* prelude, const char* source, const char*
 }  // namespace
 
 unsigned buildProgram(const char* what, const char* vertexSource, const char* fragmentSource,
-                      std::initializer_list<AttributeAt> attributes, std::string& whyNot, const char* prelude) {
+                      std::initializer_list<AttributeAt> attributes, std::string& whyNot,
+                      const char* prelude) {
     if (!prelude) prelude = contextVersion().es ? kEsPrelude : kDesktopPrelude;
     whyNot.clear();
     const std::string name = std::string("the ") + what;
@@ -213,8 +229,7 @@ unsigned buildProgram(const char* what, const char* vertexSource, const char* fr
 
 void readContext(GlOffer& offer) {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (!version || std::sscanf(version, "%d.%d", &offer.major, &offer.minor) != 2)
-        offer.major = offer.minor = 0;
+    if (!version || !leadingVersion(version, offer.major, offer.minor)) offer.major = offer.minor = 0;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     offer.renderer = renderer ? renderer : "";
 }
