@@ -26,8 +26,9 @@ namespace {
 // GLX_MESA_query_renderer's GLX_RENDERER_ACCELERATED_MESA.
 constexpr int kRendererAccelerated = 0x8186;
 
-// Long enough for a real driver's first start on a busy machine; a probe past it is stuck.
-constexpr double kProbeDeadline = 5.0;
+// Long enough for a driver's first start, its shader compiler included, on a machine busy with
+// other work (seen: past 5 s, with every core taken); a probe past it is stuck.
+constexpr double kProbeDeadline = 15.0;
 
 // With the driver's own word on acceleration, where it gives one.
 void readContext(GlOffer& offer) {

@@ -24,7 +24,7 @@ MORE=("$@")
 DEADLINE=${E2E_DEADLINE:-20}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sketch-e2e.XXXXXX")
-xvfb_pid=
+source "$(dirname "${BASH_SOURCE[0]}")/../xvfb-lib.sh"
 wm_pid=
 sketch_pid=
 win=
@@ -89,18 +89,7 @@ xvfb_args=()
 start_xvfb() {
   local class=()
   [ -z "$E2E_CLASS" ] || class=(-cc "$E2E_CLASS")
-  # -displayfd: Xvfb picks a free display and writes its number once it accepts clients.
-  Xvfb -displayfd 9 -noreset -screen 0 "1280x1024x$E2E_DEPTH" "${class[@]}" "${xvfb_args[@]}" -nolisten tcp \
-    9>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  local end=$(($(now_ms) + DEADLINE * 1000))
-  until [ -s "$work/display" ]; do
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; xvfb_pid=; fail "Xvfb did not start"; }
-    [ "$(now_ms)" -lt "$end" ] || fail "Xvfb gave no display within ${DEADLINE} s"
-    sleep 0.02
-  done
-  DISPLAY=":$(head -n 1 "$work/display")"
-  export DISPLAY
+  xvfb_on "1280x1024x$E2E_DEPTH" "${class[@]}" "${xvfb_args[@]}"
   [ -z "$WM" ] || start_wm
 }
 

@@ -29,7 +29,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/sketch-wayland.XXXXXX")
 runtime=$work/runtime
 mkdir -m 0700 "$runtime"
 socket=wayland-sketch
-xvfb_pid=
+source "$(dirname "${BASH_SOURCE[0]}")/../xvfb-lib.sh"
 weston_pid=
 sketch_pid=
 # Further processes of a scenario's own (a reference client, a log reader), ended likewise.
@@ -109,19 +109,7 @@ EOF
 
 # Xvfb for weston's X11 backend: weston's window at the screen's origin, with room beside it
 # for the pointer to be outside.
-start_xvfb() {
-  # -displayfd: Xvfb picks a free display and writes its number once it accepts clients.
-  Xvfb -displayfd 9 -noreset -screen 0 1344x1088x24 -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  local end=$(($(now_ms) + DEADLINE * 1000))
-  until [ -s "$work/display" ]; do
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; xvfb_pid=; fail "Xvfb did not start"; }
-    [ "$(now_ms)" -lt "$end" ] || fail "Xvfb gave no display within ${DEADLINE} s"
-    sleep 0.02
-  done
-  DISPLAY=":$(head -n 1 "$work/display")"
-  export DISPLAY
-}
+start_xvfb() { xvfb_on 1344x1088x24; }
 
 # weston headless (no seat: nothing can press or type) or, for "input", on its X11 backend
 # in Xvfb. The pixman renderer: headless weston draws nothing otherwise, and the screenshots

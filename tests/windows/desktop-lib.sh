@@ -5,18 +5,7 @@
 WINDOWS_TESTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # As lib.sh's start_xvfb, on a screen of WxH.
-start_xvfb_of() {
-  Xvfb -displayfd 9 -noreset -screen 0 "${1}x24" -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  local end=$(($(now_ms) + DEADLINE * 1000))
-  until [ -s "$work/display" ]; do
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; xvfb_pid=; fail "Xvfb did not start"; }
-    [ "$(now_ms)" -lt "$end" ] || fail "Xvfb gave no display within ${DEADLINE} s"
-    sleep 0.02
-  done
-  DISPLAY=":$(head -n 1 "$work/display")"
-  export DISPLAY
-}
+start_xvfb_of() { xvfb_on "${1}x24"; }
 
 # The prefix's registry, once the display is there: the first program run in the prefix
 # starts its services on it (wine.sh).
