@@ -168,6 +168,10 @@ void closeWindow() {
 
 bool windowOpen() { return window.platform != nullptr; }
 
+void endBandThreads() {
+    if (!window.platform) pool.reset();
+}
+
 DrawPath drawPath() { return window.path; }
 
 const uint32_t* cpuFrame(int& width, int& height, int& stride) {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/run.h"
 #include "desktop/clock.h"
 #include "desktop/signals.h"
 #include "desktop/state.h"
@@ -26,9 +27,9 @@ namespace {
 // GLX_MESA_query_renderer's GLX_RENDERER_ACCELERATED_MESA.
 constexpr int kRendererAccelerated = 0x8186;
 
-// Long enough for a driver's first start, its shader compiler included, on a machine busy with
-// other work (seen: past 5 s, with every core taken); a probe past it is stuck.
-constexpr double kProbeDeadline = 15.0;
+// Long enough for a driver's first start, its shader compiler included, on a machine with
+// every core taken (a sanitizer build's, three to a core: 2 s); a probe past it is stuck.
+constexpr double kProbeDeadline = 10.0;
 
 // With the driver's own word on acceleration, where it gives one.
 void readContext(GlOffer& offer) {
@@ -151,6 +152,7 @@ GlOffer probeGl(DrawPath requested) {
         close(answer[1]);
         return offer;
     }
+    endBandThreads();      // the child is a copy of this thread alone
     std::fflush(nullptr);  // nothing buffered here is written twice
     const pid_t child = fork();
     if (child == 0) {

@@ -89,7 +89,7 @@ case_signal_during_probe() {
   wait_exit
   local took=$(($(now_ms) - t0))
   [ "$exit_status" -eq 0 ] || fail "exit status $exit_status, want 0"
-  # The probe's own deadline is 15 s.
+  # The probe's own deadline is 10 s.
   [ "$took" -lt 4000 ] || fail "it ended $took ms after start: the signal waited for the probe"
   ! kill -0 "$probe_pid" 2>/dev/null || fail "the probe process $probe_pid outlived the sketch"
   note "ended $took ms after start, its probe gone"
