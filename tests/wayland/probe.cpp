@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "help_text_verdict.h"
+
 namespace {
 
 // weston_screenshooter, version 1, as weston offers it: shoot(output, buffer) fills an shm
@@ -292,47 +294,13 @@ int cmdWindow(Output& o, double timeout) {
     return 0;
 }
 
-// White glyphs only inside the help text's box, spread along its whole length, and every
-// other pixel of the window black.
+// The help text judged in the window's first frame.
 int cmdHelpText(Output& o, double timeout) {
     Shot s;
     Rect r;
     if (!waitForWindow(o, timeout, s, r)) return 1;
-    // 40 glyphs of 8 units from x = 20; the baseline at y = 20 puts the glyph cells in 8..24.
-    const int bx0 = 20, bx1 = 20 + 40 * 8, by0 = 8, by1 = 24;
-    long white = 0, otherInside = 0, strayOutside = 0;
-    int minX = r.w, maxX = -1, sx = -1, sy = -1;
-    for (int y = 0; y < r.h; ++y)
-        for (int x = 0; x < r.w; ++x) {
-            const uint32_t c = s.rgb(r.x + x, r.y + y);
-            if (!c) continue;
-            if (x < bx0 || x >= bx1 || y < by0 || y >= by1) {
-                if (!strayOutside++) sx = x, sy = y;
-                continue;
-            }
-            c == 0xffffff ? ++white : ++otherInside;
-            minX = std::min(minX, x), maxX = std::max(maxX, x);
-        }
-    std::printf("window %dx%d at (%d, %d); text pixels %ld white, %ld other, x %d..%d; %ld lit outside\n",
-                r.w, r.h, r.x, r.y, white, otherInside, minX, maxX, strayOutside);
-    bool ok = true;
-    if (strayOutside) {
-        std::fprintf(stderr, "probe: %ld lit pixels outside the help text's box, first at (%d, %d): %s\n",
-                     strayOutside, sx, sy, colour(s.rgb(r.x + sx, r.y + sy)).c_str());
-        ok = false;
-    }
-    // 34 glyphs that are not spaces light some 15 pixels each; blurred text shows as grey.
-    if (white < 300 || otherInside > white / 10) {
-        std::fprintf(stderr, "probe: the text is not crisp white (%ld white, %ld other)\n", white,
-                     otherInside);
-        ok = false;
-    }
-    if (minX > bx0 + 3 || maxX < bx1 - 4) {
-        std::fprintf(stderr, "probe: the text spans x %d..%d, not most of %d..%d\n", minX, maxX, bx0,
-                     bx1 - 1);
-        ok = false;
-    }
-    return ok ? 0 : 1;
+    std::printf("window %dx%d at (%d, %d); ", r.w, r.h, r.x, r.y);
+    return help_text::judge(r.w, r.h, 0, [&](int x, int y) { return s.rgb(r.x + x, r.y + y); }) ? 0 : 1;
 }
 
 // ---- circles -----------------------------------------------------------------------------

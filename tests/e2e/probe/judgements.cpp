@@ -11,6 +11,7 @@
 #include "capture.h"
 #include "commands.h"
 #include "cores.h"
+#include "help_text_verdict.h"
 
 namespace probe {
 
@@ -19,16 +20,13 @@ namespace probe {
 // only the strip the text sits in is judged, and the text may be the white at alpha 200 that
 // the last circle leaves as the colour.
 int cmdHelpText(Window win, double timeout, bool amongCircles) {
-    // 40 glyphs of 8 units from x = 20; the baseline at y = 20 puts the glyph cells in 8..24.
-    const int bx0 = 20, bx1 = 20 + 40 * 8, by0 = 8, by1 = 24;
-    auto inBox = [&](int x, int y) { return x >= bx0 && x < bx1 && y >= by0 && y < by1; };
-    const int stripRows = by1 + 16;
+    const int stripRows = help_text::kY1 + 16;
     // Among circles, a screenshot where none crosses the text's strip.
     auto stripClear = [&](const Image& img) {
         for (int y = 0; y < std::min(img.h, stripRows); ++y)
             for (int x = 0; x < img.w; ++x) {
                 const unsigned char* p = img.at(x, y);
-                if ((p[0] || p[1] || p[2]) && !inBox(x, y)) return false;
+                if ((p[0] || p[1] || p[2]) && !help_text::inBox(x, y)) return false;
             }
         return true;
     };
@@ -48,49 +46,13 @@ int cmdHelpText(Window win, double timeout, bool amongCircles) {
         }
         usleep(20000);
     }
-    long white = 0, strayOutside = 0, otherInside = 0;
-    int minX = img.w, maxX = -1, minY = img.h, maxY = -1;
-    int sx = -1, sy = -1;
-    const int textLevel = amongCircles ? 200 : 255;
+    std::printf("window %dx%d; ", img.w, img.h);
     const int rows = amongCircles ? std::min(img.h, stripRows) : img.h;
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < img.w; ++x) {
-            const unsigned char* p = img.at(x, y);
-            const bool black = !p[0] && !p[1] && !p[2];
-            if (black) continue;
-            if (!inBox(x, y)) {
-                if (!strayOutside++) sx = x, sy = y;
-                continue;
-            }
-            const bool white200 = amongCircles && p[0] == textLevel && p[1] == textLevel && p[2] == textLevel;
-            if ((p[0] == 255 && p[1] == 255 && p[2] == 255) || white200)
-                ++white;
-            else
-                ++otherInside;
-            minX = std::min(minX, x), maxX = std::max(maxX, x);
-            minY = std::min(minY, y), maxY = std::max(maxY, y);
-        }
-    std::printf("window %dx%d; text pixels %ld white, %ld other, within x %d..%d y %d..%d; %ld lit outside\n",
-                img.w, img.h, white, otherInside, minX, maxX, minY, maxY, strayOutside);
-    bool ok = true;
-    if (strayOutside) {
-        std::fprintf(stderr, "probe: %ld lit pixels outside the help text's box, first at (%d, %d)\n",
-                     strayOutside, sx, sy);
-        ok = false;
-    }
-    // 34 glyphs that are not spaces light some 15 pixels each; antialiased or blurred text
-    // would show as grey pixels.
-    if (white < 300 || otherInside > white / 10) {
-        std::fprintf(stderr, "probe: the text is not crisp white (%ld white, %ld other)\n", white,
-                     otherInside);
-        ok = false;
-    }
-    // 'C' starts the line and 'e' ends it: lit columns near both ends of the box.
-    if (minX > bx0 + 3 || maxX < bx1 - 4) {
-        std::fprintf(stderr, "probe: the text spans x %d..%d, not most of %d..%d\n", minX, maxX, bx0,
-                     bx1 - 1);
-        ok = false;
-    }
+    const uint32_t white200 = amongCircles ? 0xc8c8c8 : 0;
+    const bool ok = help_text::judge(img.w, rows, white200, [&](int x, int y) {
+        const unsigned char* p = img.at(x, y);
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    });
     return ok ? 0 : 1;
 }
 
