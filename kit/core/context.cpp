@@ -1,3 +1,5 @@
+// The kit's state (context.h), the sketch's part of a frame, and kit.h's drawing calls, which
+// append to the frame's draw list. Input is events.cpp's.
 #include "core/context.h"
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <new>
 #include <string_view>
 
-#include "core/events.h"
 #include "core/font.h"
 #include "kit.h"
 
@@ -102,105 +103,3 @@ void ofDrawBitmapString(const std::string& text, float x, float y) { kit::drawTe
 
 // A literal would otherwise become a std::string, allocated anew every frame.
 void ofDrawBitmapString(const char* text, float x, float y) { kit::drawText(text ? text : "", x, y); }
-
-namespace kit::events {
-
-// What a handler could not store is dropped with the event that brought it: the sketch runs
-// on with what it has.
-template <class Handler>
-static void deliver(Handler&& handler) {
-    if (ofBaseApp* a = context().app) {
-        try {
-            handler(*a);
-        } catch (const std::bad_alloc&) {
-        }
-    }
-}
-
-void keyPressed(int key) {
-    deliver([&](ofBaseApp& a) { a.keyPressed(key); });
-    if (key == OF_KEY_ESC) context().quitRequested = true;
-}
-void keyReleased(int key) {
-    deliver([&](ofBaseApp& a) { a.keyReleased(key); });
-}
-void mouseMoved(int x, int y) {
-    deliver([&](ofBaseApp& a) { a.mouseMoved(x, y); });
-}
-void mouseDragged(int x, int y, int button) {
-    deliver([&](ofBaseApp& a) { a.mouseDragged(x, y, button); });
-}
-void mousePressed(int x, int y, int button) {
-    deliver([&](ofBaseApp& a) { a.mousePressed(x, y, button); });
-}
-void mouseReleased(int x, int y, int button) {
-    deliver([&](ofBaseApp& a) { a.mouseReleased(x, y, button); });
-}
-void mouseEntered(int x, int y) {
-    deliver([&](ofBaseApp& a) { a.mouseEntered(x, y); });
-}
-void mouseExited(int x, int y) {
-    deliver([&](ofBaseApp& a) { a.mouseExited(x, y); });
-}
-void windowResized(int w, int h) {
-    context().windowWidth = w;
-    context().windowHeight = h;
-    deliver([&](ofBaseApp& a) { a.windowResized(w, h); });
-}
-
-static Context::Held* heldBy(int pointer) {
-    for (Context::Held& h : context().held)
-        if (h.buttons && h.pointer == pointer) return &h;
-    return nullptr;
-}
-
-void button(int button, bool down, int x, int y, int pointer) {
-    if (button < 0 || button >= 32) return;
-    const uint32_t bit = 1u << button;
-    Context::Held* held = heldBy(pointer);
-    if (down) {
-        if (!held)
-            for (Context::Held& h : context().held)
-                if (!h.buttons) {
-                    held = &h;
-                    held->pointer = pointer;
-                    break;
-                }
-        if (!held || (held->buttons & bit)) return;
-        held->buttons |= bit;
-        context().lastButton = button;
-        mousePressed(x, y, button);
-    } else if (held && (held->buttons & bit)) {
-        held->buttons &= ~bit;
-        mouseReleased(x, y, button);
-    }
-}
-
-void pointerMoved(int x, int y, int pointer) {
-    const Context& c = context();
-    if (heldBy(pointer))
-        mouseDragged(x, y, c.lastButton);
-    else if (x >= 0 && y >= 0 && x < c.windowWidth && y < c.windowHeight)
-        mouseMoved(x, y);
-}
-
-void pointerCancelled(int x, int y, int pointer) {
-    Context::Held* held = heldBy(pointer);
-    if (!held) return;
-    const uint32_t buttons = held->buttons;
-    held->buttons = 0;
-    for (int b = 0; b < 32; ++b)
-        if (buttons & (1u << b)) mouseReleased(x, y, b);
-}
-
-bool anyButtonHeld() {
-    for (const Context::Held& h : context().held)
-        if (h.buttons) return true;
-    return false;
-}
-
-void buttonsLost() {
-    for (Context::Held& h : context().held) h.buttons = 0;
-}
-
-}  // namespace kit::events

@@ -14,6 +14,8 @@ void mouseReleased(int x, int y, int button);
 void mouseEntered(int x, int y);
 void mouseExited(int x, int y);
 void windowResized(int w, int h);
+// Files dropped on the window at (x, y), in window units: `count` paths as the platform has them.
+void filesDropped(const char* const* paths, int count, float x, float y);
 
 // A platform's raw pointer input, which core turns into the mouse events above. A pointer (a
 // mouse, a pen, a finger, told apart by `pointer`) puts a button down or up at (x, y) in

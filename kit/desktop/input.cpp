@@ -6,15 +6,12 @@
 //   (layout_x11.cpp, layout_glfw.cpp). Repeats are presses.
 #include <GLFW/glfw3.h>
 
-#include <new>
-
 #include "core/context.h"
 #include "core/events.h"
 #include "core/run.h"
 #include "desktop/keys.h"
 #include "desktop/platform.h"
 #include "desktop/state.h"
-#include "kit.h"
 
 namespace kit::desktop {
 
@@ -76,17 +73,9 @@ void onWindowSize(GLFWwindow*, int w, int h) { events::windowResized(w, h); }
 void onIconify(GLFWwindow*, int iconified) { desktop.iconified = iconified; }
 
 void onDrop(GLFWwindow*, int count, const char** paths) {
-    try {
-        ofDragInfo info;
-        for (int i = 0; i < count; ++i) info.files.emplace_back(paths[i]);
-        double cx = 0, cy = 0;
-        glfwGetCursorPos(desktop.window, &cx, &cy);
-        info.x = static_cast<float>(cx);
-        info.y = static_cast<float>(cy);
-        if (ofBaseApp* app = context().app) app->dragEvent(info);
-    } catch (const std::bad_alloc&) {
-        // a drop that cannot be held is dropped, as a press is (core/events)
-    }
+    double cx = 0, cy = 0;
+    glfwGetCursorPos(desktop.window, &cx, &cy);
+    events::filesDropped(paths, count, static_cast<float>(cx), static_cast<float>(cy));
 }
 
 }  // namespace

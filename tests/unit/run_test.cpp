@@ -469,4 +469,25 @@ TEST(PointerEvents, PressesDragsAndReleasesFromRawInput) {
     kit::resetContext();
 }
 
+// A drop reaches the sketch with its paths, in order, and where it landed; with no application
+// there is no one to tell.
+TEST(DropEvents, ReachTheApplicationWithTheirPathsAndPlace) {
+    struct Dropped : ofBaseApp {
+        std::vector<ofDragInfo> got;
+        void dragEvent(ofDragInfo info) override { got.push_back(info); }
+    } app;
+    const char* const paths[] = {"/home/u/one.png", "/home/u/two words.txt"};
+    kit::resetContext();
+    kit::events::filesDropped(paths, 2, 1.5f, 2);
+    kit::context().app = &app;
+    kit::events::filesDropped(paths, 2, 10.5f, 20);
+    kit::events::filesDropped(paths, 0, 0, 0);
+    ASSERT_EQ(app.got.size(), 2u);
+    EXPECT_EQ(app.got[0].files, std::vector<std::string>(paths, paths + 2));
+    EXPECT_EQ(app.got[0].x, 10.5f);
+    EXPECT_EQ(app.got[0].y, 20);
+    EXPECT_TRUE(app.got[1].files.empty());
+    kit::resetContext();
+}
+
 }  // namespace

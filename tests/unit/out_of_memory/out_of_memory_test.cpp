@@ -81,6 +81,7 @@ TEST_F(OutOfMemoryTest, NoEventLetsTheFailureOut) {
         void mouseEntered(int, int) override { throw std::bad_alloc(); }
         void mouseExited(int, int) override { throw std::bad_alloc(); }
         void windowResized(int, int) override { throw std::bad_alloc(); }
+        void dragEvent(ofDragInfo) override { throw std::bad_alloc(); }
     } greedy;
     kit::context().app = &greedy;
     EXPECT_NO_THROW(kit::events::keyPressed('a'));
@@ -92,6 +93,8 @@ TEST_F(OutOfMemoryTest, NoEventLetsTheFailureOut) {
     EXPECT_NO_THROW(kit::events::mouseEntered(1, 2));
     EXPECT_NO_THROW(kit::events::mouseExited(1, 2));
     EXPECT_NO_THROW(kit::events::windowResized(640, 480));
+    const char* const paths[] = {"/tmp/a.png"};
+    EXPECT_NO_THROW(kit::events::filesDropped(paths, 1, 3, 4));
     EXPECT_EQ(kit::context().windowWidth, 640) << "the kit's own part of a resize is done all the same";
     // Escape still ends the loop though its handler failed.
     EXPECT_NO_THROW(kit::events::keyPressed(27));
