@@ -19,7 +19,7 @@ struct Context {
     Style style;
     DrawList frame;
     int windowWidth = 0, windowHeight = 0;
-    bool quitRequested = false;
+    bool stopRequested = false;  // by Escape
     ofBaseApp* app = nullptr;  // receives events; owned by the runner
     // The buttons each pointer pressed and has not released (a slot with none is free), and the
     // last button pressed.

@@ -38,7 +38,7 @@ int ofRunApp(ofBaseApp* app) {
     // calls the frames (a page): either way the application goes when the loop ends.
     kit::systemPlatform().runLoop([owner]() mutable {
         if (!owner) return false;
-        if (kit::loopShouldEnd()) {
+        if (kit::stopRequested()) {
             kit::context().app = nullptr;
             owner.reset();
             kit::closeWindow();

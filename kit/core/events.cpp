@@ -23,7 +23,7 @@ static void deliver(Handler&& handler) {
 
 void keyPressed(int key) {
     deliver([&](ofBaseApp& a) { a.keyPressed(key); });
-    if (key == OF_KEY_ESC) context().quitRequested = true;
+    if (key == OF_KEY_ESC) context().stopRequested = true;
 }
 void keyReleased(int key) {
     deliver([&](ofBaseApp& a) { a.keyReleased(key); });

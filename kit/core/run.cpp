@@ -200,8 +200,8 @@ void redrawFrame() {
     }
 }
 
-bool loopShouldEnd() {
-    return context().quitRequested || (window.platform && window.platform->stopRequested());
+bool stopRequested() {
+    return context().stopRequested || (window.platform && window.platform->stopRequested());
 }
 
 void setPacing(bool on) { window.pacing = on; }

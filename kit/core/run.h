@@ -51,8 +51,9 @@ void runFrame(ofBaseApp& app, const std::function<void()>& beforePresent = {});
 // the sketch run: what a repaint between frames shows, and a resize inside a platform's own
 // size loop, so that what it uncovers never shows the pixels that were there before.
 void redrawFrame();
-// Escape, or the platform's stop request (the close control, a signal).
-bool loopShouldEnd();
+// Whether the loop is to stop: Escape, or the platform's stop request (the close control, a
+// signal).
+bool stopRequested();
 // Pacing, on by default; tests that step frames turn it off.
 void setPacing(bool on);
 // The window may be on another display now, or the display's mode changed: its rate is read

@@ -122,7 +122,7 @@ std::string howItEnded(int status) {
 
 GlOffer DesktopPlatform::probeGl(DrawPath requested) {
     GlOffer offer = desktop::probeGl(requested);
-    desktop.probeFailed = !offer.unanswered.empty() || !offer.context21;
+    glfw.probeFailed = !offer.unanswered.empty() || !offer.context21;
     return offer;
 }
 

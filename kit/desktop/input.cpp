@@ -20,7 +20,7 @@ namespace {
 // Positions reach handlers in whole window units; GLFW's are fractional.
 void cursor(int& x, int& y) {
     double cx = 0, cy = 0;
-    glfwGetCursorPos(desktop.window, &cx, &cy);
+    glfwGetCursorPos(glfw.window, &cx, &cy);
     x = toWindowUnit(cx);
     y = toWindowUnit(cy);
 }
@@ -38,22 +38,22 @@ void onMouseButton(GLFWwindow*, int button, int action, int) {
     // Where the pointer was when the button went down, in event order: asking the server now
     // would give where it is a frame later. The position is seeded from the server when the
     // window opens, since GLFW's own stays (0, 0) until the pointer first moves.
-    events::button(mouseButton(button), action == GLFW_PRESS, toWindowUnit(desktop.cursorX),
-                   toWindowUnit(desktop.cursorY));
+    events::button(mouseButton(button), action == GLFW_PRESS, toWindowUnit(glfw.cursorX),
+                   toWindowUnit(glfw.cursorY));
 }
 
 void onCursorPos(GLFWwindow*, double cx, double cy) {
-    desktop.cursorX = cx;
-    desktop.cursorY = cy;
+    glfw.cursorX = cx;
+    glfw.cursorY = cy;
     events::pointerMoved(toWindowUnit(cx), toWindowUnit(cy));
 }
 
 void onWindowPos(GLFWwindow*, int x, int y) {
-    const double screenX = desktop.cursorX + desktop.windowX, screenY = desktop.cursorY + desktop.windowY;
-    desktop.windowX = x;
-    desktop.windowY = y;
-    desktop.cursorX = screenX - x;
-    desktop.cursorY = screenY - y;
+    const double screenX = glfw.cursorX + glfw.windowX, screenY = glfw.cursorY + glfw.windowY;
+    glfw.windowX = x;
+    glfw.windowY = y;
+    glfw.cursorX = screenX - x;
+    glfw.cursorY = screenY - y;
     displayMayHaveChanged();  // perhaps onto another monitor
 }
 
@@ -70,11 +70,11 @@ void onCursorEnter(GLFWwindow*, int entered) {
 
 void onWindowSize(GLFWwindow*, int w, int h) { events::windowResized(w, h); }
 
-void onIconify(GLFWwindow*, int iconified) { desktop.iconified = iconified; }
+void onIconify(GLFWwindow*, int iconified) { glfw.iconified = iconified; }
 
 void onDrop(GLFWwindow*, int count, const char** paths) {
     double cx = 0, cy = 0;
-    glfwGetCursorPos(desktop.window, &cx, &cy);
+    glfwGetCursorPos(glfw.window, &cx, &cy);
     events::filesDropped(paths, count, static_cast<float>(cx), static_cast<float>(cy));
 }
 
@@ -83,7 +83,7 @@ void onDrop(GLFWwindow*, int count, const char** paths) {
 void DesktopPlatform::pollEvents() { glfwPollEvents(); }
 
 bool DesktopPlatform::stopRequested() {
-    return pendingSignal() || (desktop.window && glfwWindowShouldClose(desktop.window));
+    return pendingSignal() || (glfw.window && glfwWindowShouldClose(glfw.window));
 }
 
 void listenToInput(GLFWwindow* w) {
@@ -96,11 +96,11 @@ void listenToInput(GLFWwindow* w) {
     glfwSetWindowIconifyCallback(w, onIconify);
     glfwSetDropCallback(w, onDrop);
     // Seeded from the server once; from then on only events move them, in their order.
-    glfwGetWindowPos(w, &desktop.windowX, &desktop.windowY);
+    glfwGetWindowPos(w, &glfw.windowX, &glfw.windowY);
     glfwSetWindowPosCallback(w, onWindowPos);
     glfwSetMonitorCallback(onMonitor);
-    glfwGetCursorPos(w, &desktop.cursorX, &desktop.cursorY);
-    desktop.iconified = glfwGetWindowAttrib(w, GLFW_ICONIFIED);
+    glfwGetCursorPos(w, &glfw.cursorX, &glfw.cursorY);
+    glfw.iconified = glfwGetWindowAttrib(w, GLFW_ICONIFIED);
 }
 
 }  // namespace kit::desktop

@@ -8,7 +8,7 @@
 
 #include <new>
 
-namespace kit::gl {
+namespace kit::texture {
 
 namespace {
 
@@ -109,4 +109,4 @@ void Presenter::present() {
     glfwSwapBuffers(window_);
 }
 
-}  // namespace kit::gl
+}  // namespace kit::texture

@@ -16,7 +16,7 @@
 
 struct GLFWwindow;
 
-namespace kit::gl {
+namespace kit::texture {
 
 class Presenter final : public kit::ImagePresenter {
 public:
@@ -40,4 +40,4 @@ private:
     int width_ = 0, height_ = 0;
 };
 
-}  // namespace kit::gl
+}  // namespace kit::texture

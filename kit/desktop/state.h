@@ -22,13 +22,14 @@ namespace kit::desktop {
 #if KIT_X11
 using CpuPresenter = x11::Presenter;
 #else
-using CpuPresenter = gl::Presenter;
+using CpuPresenter = texture::Presenter;
 #endif
 
-struct Desktop {
+// The window as GLFW has it, and what its callbacks last told.
+struct Glfw {
     GLFWwindow* window = nullptr;
-    bool glfwStarted = false;
-    bool gl = false;  // the window has the GL renderer's context
+    bool started = false;      // glfwInit, for this window's life
+    bool gl = false;           // the window has the GL renderer's context
     bool iconified = false;
     bool probeFailed = false;  // the probe made no 2.1 context, or gave no answer
     CpuPresenter presenter;    // the CPU path's
@@ -38,7 +39,7 @@ struct Desktop {
     double cursorX = 0, cursorY = 0;
     int windowX = 0, windowY = 0;
 };
-extern Desktop desktop;
+extern Glfw glfw;
 
 // GLFW's last error, as its callback gave it.
 extern std::string lastGlfwError;
@@ -60,7 +61,7 @@ public:
     Size framebufferSize() override;
     bool showing() override;
     void swapBuffers() override;
-    ImagePresenter& images() override { return desktop.presenter; }
+    ImagePresenter& images() override { return glfw.presenter; }
     int refreshRate() override;
     void say(const std::string& line) override;
     std::string programName() override;

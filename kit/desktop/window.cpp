@@ -20,7 +20,7 @@
 
 namespace kit::desktop {
 
-Desktop desktop;
+Glfw glfw;
 std::string lastGlfwError;
 
 namespace {
@@ -29,30 +29,30 @@ void onGlfwError(int, const char* description) { lastGlfwError = description ? d
 
 // Once for the window's life: the probe, which ran before, must not share GLFW's connection.
 bool startGlfw(std::string& whyNot) {
-    if (desktop.glfwStarted) return true;
+    if (glfw.started) return true;
     openStandardStreams();  // before the X connection can be given fd 2
     glfwSetErrorCallback(onGlfwError);
     if (!glfwInit()) {
         whyNot = lastGlfwError.empty() ? "no display" : lastGlfwError;
         return false;
     }
-    desktop.glfwStarted = true;
+    glfw.started = true;
     return true;
 }
 
 // What the window's context is for: the GL renderer, showing CPU images, or nothing.
-enum class Context { Renderer, Images, None };
+enum class ContextFor { Renderer, Images, None };
 
-GLFWwindow* createWindow(Size size, bool fullscreen, Context context, std::string& whyNot) {
+GLFWwindow* createWindow(Size size, bool fullscreen, ContextFor context, std::string& whyNot) {
     glfwDefaultWindowHints();
     // WM_CLASS: what a desktop groups the window by and names it with.
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "sketch");
     glfwWindowHintString(GLFW_X11_CLASS_NAME, "Sketch");
-    if (context == Context::Renderer) {
+    if (context == ContextFor::Renderer) {
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
     }
-    if (context == Context::None) {
+    if (context == ContextFor::None) {
         glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
     } else {
         glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
@@ -73,7 +73,7 @@ GLFWwindow* createWindow(Size size, bool fullscreen, Context context, std::strin
 
 // The GL renderer in the window's own context; false with the reason it cannot draw.
 bool startGpu(std::string& whyNot) {
-    glfwMakeContextCurrent(desktop.window);
+    glfwMakeContextCurrent(glfw.window);
     glfwSwapInterval(1);
     if (gl2::init(whyNot)) return true;
     gl2::shutdown();
@@ -82,12 +82,12 @@ bool startGpu(std::string& whyNot) {
 }
 
 void stopGlfw() {
-    if (desktop.glfwStarted) glfwTerminate();
-    desktop.presenter.close();
-    desktop.window = nullptr;
-    desktop.glfwStarted = desktop.gl = desktop.iconified = false;
-    desktop.cursorX = desktop.cursorY = 0;
-    desktop.windowX = desktop.windowY = 0;
+    if (glfw.started) glfwTerminate();
+    glfw.presenter.close();
+    glfw.window = nullptr;
+    glfw.started = glfw.gl = glfw.iconified = false;
+    glfw.cursorX = glfw.cursorY = 0;
+    glfw.windowX = glfw.windowY = 0;
 }
 
 // The window's monitor is the one it covers most; a window on none is the primary's.
@@ -105,8 +105,8 @@ GLFWmonitor* windowMonitor() {
         areas.push_back(a);
     }
     Area w;
-    glfwGetWindowPos(desktop.window, &w.x, &w.y);
-    glfwGetWindowSize(desktop.window, &w.width, &w.height);
+    glfwGetWindowPos(glfw.window, &w.x, &w.y);
+    glfwGetWindowSize(glfw.window, &w.width, &w.height);
     const int most = mostCovered(w, areas);
     return most >= 0 ? monitors[most] : glfwGetPrimaryMonitor();
 }
@@ -123,18 +123,18 @@ DrawPath DesktopPlatform::requestedPath() {
 
 Platform::Opened DesktopPlatform::openForGl(Size size, bool fullscreen, std::string& whyNot) {
     if (!startGlfw(whyNot)) return Opened::NoWindow;
-    desktop.window = createWindow(size, fullscreen, Context::Renderer, whyNot);
-    if (!desktop.window) {
+    glfw.window = createWindow(size, fullscreen, ContextFor::Renderer, whyNot);
+    if (!glfw.window) {
         stopGlfw();
         return Opened::NoWindow;
     }
     if (!startGpu(whyNot)) {
-        glfwDestroyWindow(desktop.window);
-        desktop.window = nullptr;
+        glfwDestroyWindow(glfw.window);
+        glfw.window = nullptr;
         return Opened::GlCannotDraw;
     }
-    desktop.gl = true;
-    listenToInput(desktop.window);
+    glfw.gl = true;
+    listenToInput(glfw.window);
     return Opened::Yes;
 }
 
@@ -142,33 +142,33 @@ bool DesktopPlatform::openForCpu(Size size, bool fullscreen, std::string& whyNot
     if (!startGlfw(whyNot)) return false;
         // Straight to X11, no GL at all; elsewhere the frames go through the window's GL context.
 #if KIT_X11
-    desktop.window = createWindow(size, fullscreen, Context::None, whyNot);
+    glfw.window = createWindow(size, fullscreen, ContextFor::None, whyNot);
 #else
     // llvmpipe waits for ever for threads it cannot start: where the probe found no GL or gave
     // no answer (a process short of threads or memory), the GL that shows the frames starts none.
-    if (desktop.probeFailed) setenv("LP_NUM_THREADS", "0", 0);
-    desktop.window = createWindow(size, fullscreen, Context::Images, whyNot);
+    if (glfw.probeFailed) setenv("LP_NUM_THREADS", "0", 0);
+    glfw.window = createWindow(size, fullscreen, ContextFor::Images, whyNot);
 #endif
-    if (!desktop.window) {
+    if (!glfw.window) {
         close();
         return false;
     }
 #if !KIT_X11
-    glfwMakeContextCurrent(desktop.window);
+    glfwMakeContextCurrent(glfw.window);
     glfwSwapInterval(1);
 #endif
-    if (!desktop.presenter.open(desktop.window, whyNot)) {
+    if (!glfw.presenter.open(glfw.window, whyNot)) {
         close();
         return false;
     }
-    listenToInput(desktop.window);
+    listenToInput(glfw.window);
     return true;
 }
 
 void DesktopPlatform::close() {
-    if (desktop.gl) gl2::shutdown();
-    desktop.presenter.close();
-    if (desktop.window) glfwDestroyWindow(desktop.window);
+    if (glfw.gl) gl2::shutdown();
+    glfw.presenter.close();
+    if (glfw.window) glfwDestroyWindow(glfw.window);
     stopGlfw();
 }
 
@@ -183,22 +183,22 @@ BandPool::AroundStart DesktopPlatform::aroundThreadStart() { return withTerminat
 
 Size DesktopPlatform::windowSize() {
     Size s;
-    glfwGetWindowSize(desktop.window, &s.width, &s.height);
+    glfwGetWindowSize(glfw.window, &s.width, &s.height);
     return s;
 }
 
 Size DesktopPlatform::framebufferSize() {
     Size s;
-    glfwGetFramebufferSize(desktop.window, &s.width, &s.height);
+    glfwGetFramebufferSize(glfw.window, &s.width, &s.height);
     return s;
 }
 
-bool DesktopPlatform::showing() { return !desktop.iconified; }
+bool DesktopPlatform::showing() { return !glfw.iconified; }
 
-void DesktopPlatform::swapBuffers() { glfwSwapBuffers(desktop.window); }
+void DesktopPlatform::swapBuffers() { glfwSwapBuffers(glfw.window); }
 
 int DesktopPlatform::refreshRate() {
-    GLFWmonitor* monitor = desktop.window ? windowMonitor() : glfwGetPrimaryMonitor();
+    GLFWmonitor* monitor = glfw.window ? windowMonitor() : glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
     return mode ? mode->refreshRate : 0;
 }
@@ -213,11 +213,11 @@ std::string DesktopPlatform::programName() {
 #endif
 }
 
-GLFWwindow* window() { return desktop.window; }
+GLFWwindow* window() { return glfw.window; }
 
 }  // namespace kit::desktop
 
 kit::Platform& kit::systemPlatform() {
-    static desktop::DesktopPlatform desktop;
-    return desktop;
+    static desktop::DesktopPlatform platform;
+    return platform;
 }

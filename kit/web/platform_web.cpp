@@ -380,7 +380,7 @@ EMSCRIPTEN_KEEPALIVE int kit_web_frame() {
     using namespace kit::web;
     if (!page.frame) return 0;
     // Held, the canvas keeps showing the last frame; Escape still ends the loop.
-    if (!kit::loopShouldEnd() && hooks::holdFrame()) return 1;
+    if (!kit::stopRequested() && hooks::holdFrame()) return 1;
     if (!page.frame()) {
         page.frame = nullptr;
         return 0;

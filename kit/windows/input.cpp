@@ -123,7 +123,7 @@ void leaveModalLoop(HWND window) {
 }
 
 void modalFrame() {
-    if (loopShouldEnd()) {
+    if (kit::stopRequested()) {
         // Windows' move and size loop ends when the window loses the mouse, and a menu's on
         // EndMenu; the frame loop then ends as it would have.
         ReleaseCapture();
@@ -179,8 +179,6 @@ void pumpMessages() {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 }
 
-bool stopAsked() { return pendingConsoleEvent() || win32.closeRequested; }
-
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_KEYDOWN:
@@ -233,7 +231,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             if (wParam != kFrameTimer) break;
             modalFrame();
             return 0;
-        case WM_CLOSE: win32.closeRequested = true; return 0;
+        case WM_CLOSE: win32.stopRequested = true; return 0;
         case WM_ERASEBKGND:
             // A GL window is GL's alone to draw.
             if (!win32.gl) eraseToBackground(window, reinterpret_cast<HDC>(wParam));

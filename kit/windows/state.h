@@ -15,7 +15,7 @@ struct Win32 {
     HDC dc = nullptr;          // the window's own (CS_OWNDC), for as long as it lives
     HGLRC gl = nullptr;        // the GPU path's
     gdi::Presenter presenter;  // the CPU path's
-    bool closeRequested = false;
+    bool stopRequested = false;  // by the close control
     bool iconified = false;
     bool pointerInside = false;
     int pointerX = 0, pointerY = 0;  // in units, as of the last mouse message
@@ -25,9 +25,8 @@ struct Win32 {
 extern Win32 win32;
 
 // input.cpp: the messages that have arrived, to the kit's events, unless Windows' own loop is
-// the one to take them; whether the close control or a console event asks the loop to end.
+// the one to take them.
 void pumpMessages();
-bool stopAsked();
 
 // input.cpp: the window's messages, to the kit's events.
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

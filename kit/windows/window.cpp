@@ -172,7 +172,7 @@ public:
         stopClock();
         destroyWindow();
         win32.gl = nullptr;
-        win32.closeRequested = win32.iconified = win32.pointerInside = false;
+        win32.stopRequested = win32.iconified = win32.pointerInside = false;
         win32.pointerX = win32.pointerY = win32.modalLoops = 0;
         win32.dpi = kUnitDpi;
     }
@@ -198,7 +198,7 @@ public:
     void swapBuffers() override { SwapBuffers(win32.dc); }
     ImagePresenter& images() override { return win32.presenter; }
     void pollEvents() override { pumpMessages(); }
-    bool stopRequested() override { return stopAsked(); }
+    bool stopRequested() override { return pendingConsoleEvent() || win32.stopRequested; }
 
     double now() override { return windows::now(); }
     void sleepUntil(double deadline) override { windows::sleepUntil(deadline); }

@@ -76,7 +76,7 @@ protected:
     }
 
     GLFWwindow* window = nullptr;
-    kit::gl::Presenter presenter;
+    kit::texture::Presenter presenter;
 };
 
 TEST_F(GlPresenterTest, ShowsEveryPixelInItsPlaceAtEverySize) {

@@ -195,17 +195,17 @@ TEST_F(AppTest, BackspaceOnNoCirclesIsHarmless) {
     EXPECT_EQ(app.circles.size(), 1u);
 }
 
-TEST_F(AppTest, EscapePressRequestsQuitAndNoOtherKeyDoes) {
+TEST_F(AppTest, EscapePressRequestsStopAndNoOtherKeyDoes) {
     const int others[] = {OF_KEY_BACKSPACE, OF_KEY_DEL, OF_KEY_RETURN, 'q', 256 + OF_KEY_ESC};
     for (int key : others) {
         kit::events::keyPressed(key);
         kit::events::keyReleased(key);
-        EXPECT_FALSE(kit::context().quitRequested) << "key " << key;
+        EXPECT_FALSE(kit::context().stopRequested) << "key " << key;
     }
     kit::events::keyReleased(OF_KEY_ESC);
-    EXPECT_FALSE(kit::context().quitRequested) << "release alone";
+    EXPECT_FALSE(kit::context().stopRequested) << "release alone";
     kit::events::keyPressed(OF_KEY_ESC);
-    EXPECT_TRUE(kit::context().quitRequested);
+    EXPECT_TRUE(kit::context().stopRequested);
 }
 
 }  // namespace

@@ -370,18 +370,18 @@ TEST_F(RunTest, NoFallbackIsSaidWhileTheProgramIsToldToEnd) {
     fake.stop = true;
     ASSERT_TRUE(open());
     EXPECT_TRUE(fake.said.empty());
-    EXPECT_TRUE(kit::loopShouldEnd());
+    EXPECT_TRUE(kit::stopRequested());
 }
 
 TEST_F(RunTest, EscapeOrTheStopRequestEndsTheLoop) {
     fake.offer = realGpu();
     ASSERT_TRUE(open());
-    EXPECT_FALSE(kit::loopShouldEnd());
+    EXPECT_FALSE(kit::stopRequested());
     fake.stop = true;
-    EXPECT_TRUE(kit::loopShouldEnd());
+    EXPECT_TRUE(kit::stopRequested());
     fake.stop = false;
     kit::events::keyPressed(OF_KEY_ESC);
-    EXPECT_TRUE(kit::loopShouldEnd());
+    EXPECT_TRUE(kit::stopRequested());
 }
 
 // The platform gives raw buttons and moves; what reaches the sketch is the kit's mouse events.

@@ -98,7 +98,7 @@ TEST_F(OutOfMemoryTest, NoEventLetsTheFailureOut) {
     EXPECT_EQ(kit::context().windowWidth, 640) << "the kit's own part of a resize is done all the same";
     // Escape still ends the loop though its handler failed.
     EXPECT_NO_THROW(kit::events::keyPressed(27));
-    EXPECT_TRUE(kit::context().quitRequested);
+    EXPECT_TRUE(kit::context().stopRequested);
     kit::context().app = &app;
 }
 
