@@ -49,13 +49,20 @@ public:
     virtual DrawPath requestedPath() { return DrawPath::Auto; }
     // What the display's OpenGL offers, learnt before the window is opened for good.
     virtual GlOffer probeGl(DrawPath requested) = 0;
+    // The probe runs in a child made by fork. Core then ends the CPU path's threads before it:
+    // the child is a copy of the calling thread alone, and a lock another thread held at that
+    // moment (a sanitizer's allocator, while a thread starts) stays held there for good. The
+    // next CPU window starts them again.
+    virtual bool probeForks() { return false; }
     enum class Opened { Yes, GlCannotDraw, NoWindow };
     // A window of the size asked, in window units, with a GL context in which the GL renderer
     // has started. GlCannotDraw: the window is gone again and `whyNot` says why the renderer
     // could not start; NoWindow: there is none to be had (no display).
     virtual Opened openForGl(Size size, bool fullscreen, std::string& whyNot) = 0;
-    // A window that shows CPU images. False with why only where there is none.
-    virtual bool openForCpu(Size size, bool fullscreen, std::string& whyNot) = 0;
+    // A window that shows CPU images. False with why only where there is none. `offer` is what
+    // the probe found (GlOffer::asked false where none was asked), for a platform that shows
+    // the images through a GL context of its own.
+    virtual bool openForCpu(Size size, bool fullscreen, const GlOffer& offer, std::string& whyNot) = 0;
     virtual void close() = 0;
     // Where a window cannot be opened at all: a desktop says why in one line and ends with
     // status 1, a page shows the reason.

@@ -31,6 +31,12 @@ struct GlOffer {
     // Why nothing could be learnt: the probe could not start, ended without an answer or gave
     // none in time (a driver that hangs, a process without threads). Empty when it answered.
     std::string unanswered;
+    // Whether a probe was asked at all (not where the CPU was asked for); core sets it.
+    bool asked = false;
+
+    // The probe was asked and found no 2.1 context, or gave no answer: a process short of
+    // threads or memory, say, where a GL that shows CPU images had better start no threads.
+    bool probeFailed() const { return asked && (!unanswered.empty() || !context21); }
 };
 
 // The offer as lines of text, for a probe run in another process to hand back; decodeOffer

@@ -45,8 +45,8 @@ std::string oneLine(std::string s) {
     return s;
 }
 
-bool openForCpu(Platform& p, Size size, bool fullscreen, std::string& whyNot) {
-    if (!p.openForCpu(size, fullscreen, whyNot)) return false;
+bool openForCpu(Platform& p, Size size, bool fullscreen, const GlOffer& offer, std::string& whyNot) {
+    if (!p.openForCpu(size, fullscreen, offer, whyNot)) return false;
     // Its first image now: a process that cannot hold one frame does not start.
     const Size fb = p.framebufferSize();
     int stride = 0;
@@ -130,8 +130,13 @@ DrawPath drawPathSetting(const char* name, const char* value) {
 bool openWindow(Platform& p, Size size, bool fullscreen, DrawPath requested, std::string& whyNot) {
     closeWindow();
     speaker = &p;
-    const PathChoice choice =
-        choosePath(requested, requested == DrawPath::Cpu ? GlOffer{} : p.probeGl(requested));
+    GlOffer offer;
+    if (requested != DrawPath::Cpu) {
+        if (p.probeForks()) pool.reset();  // no window is open: nothing draws on them
+        offer = p.probeGl(requested);
+        offer.asked = true;
+    }
+    const PathChoice choice = choosePath(requested, offer);
     window.path = choice.path;
     std::string fallback = choice.reason;
     if (window.path == DrawPath::Gpu) {
@@ -145,7 +150,7 @@ bool openWindow(Platform& p, Size size, bool fullscreen, DrawPath requested, std
                 break;
         }
     }
-    if (window.path == DrawPath::Cpu && !openForCpu(p, size, fullscreen, whyNot)) return false;
+    if (window.path == DrawPath::Cpu && !openForCpu(p, size, fullscreen, offer, whyNot)) return false;
     window.platform = &p;
     window.pacer = FramePacer(refreshPeriod(p.refreshRate()));
     window.rateReadAt = p.now();
@@ -167,10 +172,6 @@ void closeWindow() {
 }
 
 bool windowOpen() { return window.platform != nullptr; }
-
-void endBandThreads() {
-    if (!window.platform) pool.reset();
-}
 
 DrawPath drawPath() { return window.path; }
 

@@ -32,11 +32,6 @@ namespace kit {
 bool openWindow(Platform& on, Size size, bool fullscreen, DrawPath requested, std::string& whyNot);
 void closeWindow();
 bool windowOpen();
-// Ends the CPU path's threads while no window is open, for a platform about to fork: the
-// child is a copy of the calling thread alone, and a lock another thread held at that moment
-// (a sanitizer's allocator, while a thread starts) stays held there for good. The next CPU
-// window starts them again.
-void endBandThreads();
 // The renderer the window settled on: Gpu or Cpu.
 DrawPath drawPath();
 // On the CPU path, the frame as last drawn (0xAARRGGBB, top row first, `stride` pixels a row);

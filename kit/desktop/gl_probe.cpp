@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/run.h"
 #include "desktop/clock.h"
 #include "desktop/signals.h"
 #include "desktop/state.h"
@@ -120,10 +119,14 @@ std::string howItEnded(int status) {
 
 }  // namespace
 
-GlOffer DesktopPlatform::probeGl(DrawPath requested) {
-    GlOffer offer = desktop::probeGl(requested);
-    glfw.probeFailed = !offer.unanswered.empty() || !offer.context21;
-    return offer;
+GlOffer DesktopPlatform::probeGl(DrawPath requested) { return desktop::probeGl(requested); }
+
+bool DesktopPlatform::probeForks() {
+#if defined(__APPLE__)
+    return false;
+#else
+    return true;
+#endif
 }
 
 #if defined(__APPLE__)
@@ -152,8 +155,7 @@ GlOffer probeGl(DrawPath requested) {
         close(answer[1]);
         return offer;
     }
-    endBandThreads();      // the child is a copy of this thread alone
-    std::fflush(nullptr);  // nothing buffered here is written twice
+    std::fflush(nullptr);  // nothing buffered here is written twice (core has ended its threads)
     const pid_t child = fork();
     if (child == 0) {
         close(answer[0]);

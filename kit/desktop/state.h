@@ -31,7 +31,6 @@ struct Glfw {
     bool started = false;      // glfwInit, for this window's life
     bool gl = false;           // the window has the GL renderer's context
     bool iconified = false;
-    bool probeFailed = false;  // the probe made no 2.1 context, or gave no answer
     CpuPresenter presenter;    // the CPU path's
     // The pointer and the window's origin on the screen, as of the last event handled. X
     // reports no motion when the window moves under a still pointer, so a move shifts the
@@ -51,8 +50,9 @@ public:
     void startProgram() override;
     DrawPath requestedPath() override;
     GlOffer probeGl(DrawPath requested) override;  // gl_probe.cpp
+    bool probeForks() override;
     Opened openForGl(Size size, bool fullscreen, std::string& whyNot) override;
-    bool openForCpu(Size size, bool fullscreen, std::string& whyNot) override;
+    bool openForCpu(Size size, bool fullscreen, const GlOffer& offer, std::string& whyNot) override;
     void close() override;
     void cannotOpen(const std::string& why) override;
     int cores() override;

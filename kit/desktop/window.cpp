@@ -138,15 +138,17 @@ Platform::Opened DesktopPlatform::openForGl(Size size, bool fullscreen, std::str
     return Opened::Yes;
 }
 
-bool DesktopPlatform::openForCpu(Size size, bool fullscreen, std::string& whyNot) {
+bool DesktopPlatform::openForCpu(Size size, bool fullscreen, [[maybe_unused]] const GlOffer& offer,
+                                 std::string& whyNot) {
     if (!startGlfw(whyNot)) return false;
-        // Straight to X11, no GL at all; elsewhere the frames go through the window's GL context.
+    // Straight to X11, no GL at all; elsewhere the frames go through the window's GL context.
 #if KIT_X11
     glfw.window = createWindow(size, fullscreen, ContextFor::None, whyNot);
 #else
     // llvmpipe waits for ever for threads it cannot start: where the probe found no GL or gave
     // no answer (a process short of threads or memory), the GL that shows the frames starts none.
-    if (glfw.probeFailed) setenv("LP_NUM_THREADS", "0", 0);
+    // Mesa reads that only from the environment, as the context is made.
+    if (offer.probeFailed()) setenv("LP_NUM_THREADS", "0", 0);
     glfw.window = createWindow(size, fullscreen, ContextFor::Images, whyNot);
 #endif
     if (!glfw.window) {

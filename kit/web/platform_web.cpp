@@ -313,7 +313,7 @@ public:
         startCanvas(size);
         return Opened::Yes;
     }
-    bool openForCpu(Size size, bool, std::string& whyNot) override {
+    bool openForCpu(Size size, bool, const GlOffer&, std::string& whyNot) override {
         if (!page.canvas.open(kCanvas, whyNot)) return false;
         startCanvas(size);
         return true;

@@ -153,7 +153,7 @@ public:
         return Opened::Yes;
     }
 
-    bool openForCpu(Size size, bool fullscreen, std::string& whyNot) override {
+    bool openForCpu(Size size, bool fullscreen, const GlOffer&, std::string& whyNot) override {
         if (!makeWindow(size, fullscreen, whyNot)) return false;
         if (!win32.presenter.open(win32.window, whyNot)) {
             destroyWindow();

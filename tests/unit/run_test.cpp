@@ -46,13 +46,26 @@ public:
         log_("probe");
         return offer;
     }
+    bool forks = false;
+    bool probeForks() override { return forks; }
+    // The CPU path's threads, two, each start of them counted.
+    int threadStarts = 0;
+    int cores() override { return 2; }
+    kit::BandPool::AroundStart aroundThreadStart() override {
+        return [this](const std::function<void()>& start) {
+            ++threadStarts;
+            start();
+        };
+    }
+    GlOffer cpuOpenedWith;
     Opened openForGl(Size, bool, std::string& whyNot) override {
         log_("open for GL");
         if (glOpens != Opened::Yes) whyNot = glOpens == Opened::NoWindow ? "no display" : "no program here";
         return glOpens;
     }
-    bool openForCpu(Size, bool, std::string& whyNot) override {
+    bool openForCpu(Size, bool, const GlOffer& probed, std::string& whyNot) override {
         log_("open for CPU");
+        cpuOpenedWith = probed;
         if (!cpuOpens) whyNot = "no display";
         return cpuOpens;
     }
@@ -330,6 +343,53 @@ TEST_F(RunTest, OpeningChoosesThePathAndSaysOnceWhyTheCpuDraws) {
         EXPECT_EQ(kit::drawPath(), c.path) << c.what;
         EXPECT_EQ(p.said, c.said) << c.what;
         EXPECT_EQ(kit::context().windowWidth, 200) << c.what;
+        kit::closeWindow();
+    }
+}
+
+// A platform whose probe forks finds none of the kit's threads when it does: core ends them
+// before the probe, and the next CPU window starts them again. A probe in process leaves them.
+TEST_F(RunTest, TheBandThreadsAreEndedBeforeAProbeThatForks) {
+    fake.offer = softwareGl();
+    fake.forks = true;
+    ASSERT_TRUE(open(DrawPath::Cpu));  // the threads there, made now or by an earlier window
+    const int before = fake.threadStarts;
+    kit::closeWindow();
+    ASSERT_TRUE(open());  // a CPU window again, after the probe
+    EXPECT_EQ(fake.threadStarts, before + 1) << "the threads made again after the probe";
+    kit::closeWindow();
+    ASSERT_TRUE(open());
+    EXPECT_EQ(fake.threadStarts, before + 2);
+    fake.forks = false;
+    kit::closeWindow();
+    ASSERT_TRUE(open());
+    kit::closeWindow();
+    ASSERT_TRUE(open(DrawPath::Cpu));
+    EXPECT_EQ(fake.threadStarts, before + 2) << "a probe in process: the threads kept";
+}
+
+// What the probe found reaches the CPU window's opening: its failure, or that none was asked.
+TEST_F(RunTest, TheCpuWindowHearsWhetherTheProbeFailed) {
+    GlOffer old = softwareGl();
+    old.context21 = false;
+    GlOffer unanswered;
+    unanswered.unanswered = "gave no answer within 5 s";
+    const struct {
+        const char* what;
+        GlOffer offer;
+        DrawPath requested;
+        bool failed;
+    } cases[] = {
+        {"software GL", softwareGl(), DrawPath::Auto, false},
+        {"no 2.1 context", old, DrawPath::Auto, true},
+        {"no answer", unanswered, DrawPath::Gpu, true},
+        {"nothing asked", GlOffer{}, DrawPath::Cpu, false},
+    };
+    for (const auto& c : cases) {
+        fake.offer = c.offer;
+        ASSERT_TRUE(open(c.requested)) << c.what;
+        EXPECT_EQ(fake.cpuOpenedWith.asked, c.requested != DrawPath::Cpu) << c.what;
+        EXPECT_EQ(fake.cpuOpenedWith.probeFailed(), c.failed) << c.what;
         kit::closeWindow();
     }
 }
