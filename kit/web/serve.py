@@ -6,12 +6,14 @@ page is served cross-origin isolated (COOP same-origin, COEP require-corp), so b
 it the threaded module.
 
 Files only, no folder listings. Every response may be stored but is checked again before it
-is used (Cache-Control: no-cache, with an ETag from the file's modification time and size), so
-a reload after a rebuild gets the new files while the page's workers and a reload of the same
-build get 304s instead of the scripts again. A request the files cannot answer, a path with a
+is used (Cache-Control: no-cache, with an ETag from the file's content), so a reload after a
+rebuild gets the new files, even one rebuilt to the same size within the same tick of the
+file system's clock, while the page's workers and a reload of the same build get 304s instead
+of the scripts again. A request the files cannot answer, a path with a
 NUL byte or one that is not text, gets a 4xx; the listen backlog takes a burst of visitors.
 """
 import functools
+import hashlib
 import http.server
 import os
 import sys
@@ -32,8 +34,8 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
             if os.path.isdir(path):  # the folder's address serves its index.html, others a redirect
                 path = os.path.join(path, "index.html") if self.path.split("?")[0].endswith("/") else ""
             if os.path.isfile(path):
-                s = os.stat(path)
-                self.etag = f'"{s.st_mtime_ns:x}-{s.st_size:x}"'
+                with open(path, "rb") as f:
+                    self.etag = '"' + hashlib.blake2b(f.read(), digest_size=16).hexdigest() + '"'
                 if self.etag in (t.strip() for t in self.headers.get("If-None-Match", "").split(",")):
                     self.send_response(HTTPStatus.NOT_MODIFIED)
                     self.end_headers()

@@ -84,11 +84,20 @@ class Serve(unittest.TestCase):
         self.assertEqual((status, body, again["ETag"]), (304, b"", tag))
         self.assert_isolated(again)
         self.assertEqual(self.get("/", {"If-None-Match": self.get("/")[1]["ETag"]})[0], 304, "the folder's index too")
-        with open(os.path.join(self.folder, "index.js"), "w") as f:
-            f.write("var a = 2; // rebuilt\n")
-        status, changed, body = self.get("/index.js", {"If-None-Match": tag})
-        self.assertEqual((status, body), (200, b"var a = 2; // rebuilt\n"))
-        self.assertNotEqual(changed["ETag"], tag)
+        path = os.path.join(self.folder, "index.js")
+        for rebuilt in (b"var a = 2; // rebuilt\n", b"var a = 3; // rebuilt\n"):
+            with self.subTest(rebuilt=rebuilt):
+                # The second is the same size, and its file keeps the first's time, as a rebuild
+                # within one tick of the file system's clock would.
+                before = os.stat(path).st_mtime_ns
+                with open(path, "wb") as f:
+                    f.write(rebuilt)
+                if len(rebuilt) == len(body):
+                    os.utime(path, ns=(before, before))
+                status, changed, body = self.get("/index.js", {"If-None-Match": tag})
+                self.assertEqual((status, body), (200, rebuilt))
+                self.assertNotEqual(changed["ETag"], tag)
+                tag = changed["ETag"]
 
     def test_the_listen_backlog_takes_a_burst(self):
         listening = subprocess.run(["ss", "-Hltn", f"sport = :{self.port}"], capture_output=True, text=True,
