@@ -68,11 +68,11 @@ public:
     // status 1, a page shows the reason.
     virtual void cannotOpen(const std::string& why) = 0;
 
-    // Once the window is open: the one line about the renderer the platform says, if any, and
-    // how many threads the CPU path draws on (1 on the GPU path). `fallback` is why the CPU
-    // draws where the GPU was wanted, empty where there is nothing to say. A desktop says only
-    // that (run.cpp); a page says which renderer draws in every case.
-    virtual void sayRenderer(DrawPath path, const std::string& fallback, int threads);
+    // Once the window is open: the one line about the renderer the platform says, if any, in
+    // its own words for the choice's reason, and how many threads the CPU path draws on (1 on
+    // the GPU path). A desktop says only why the CPU draws where the GPU was wanted
+    // (whyTheCpuDraws, run.cpp); a page says which renderer draws in every case.
+    virtual void sayRenderer(const PathChoice& choice, const GlOffer& offer, int threads);
 
     // ---- the CPU path's threads, made once for the process: a page's thread may not wait for
     // workers to end

@@ -1,10 +1,13 @@
-// Which renderer draws the window, decided from what a probe context showed before the window
-// the user sees is opened (a window's client API is fixed when it is created). A real GPU
-// draws with the GL coverage renderer; a software OpenGL (llvmpipe, softpipe, swrast) is not
-// asked to, nor one older than 2.1, nor one whose coverage program does not build: there the
-// CPU rasterizer draws and the image goes straight to the X window.
+// Which renderer draws the window, decided once for every platform from what a probe showed
+// before the window the user sees is opened (a window's client API, a canvas's context, is
+// fixed when it is made). A real GPU draws with the GL coverage renderer; a software OpenGL or
+// WebGL (llvmpipe, softpipe, swrast, SwiftShader) is not asked to, nor one older than 2.1,
+// nor one whose coverage program does not build: there the CPU rasterizer draws, and the
+// platform's presenter shows its image. The platform's setting can ask for either path.
 //
-// Pure: the platform layer gathers the offer, this only judges it.
+// Pure: the platform gathers the offer and its setting's value, this judges them and gives
+// the reason as a code, which each platform words in its own line (whyTheCpuDraws is the
+// desktop's words).
 #pragma once
 
 #include <string>
@@ -44,20 +47,42 @@ struct GlOffer {
 std::string encodeOffer(const GlOffer& offer);
 bool decodeOffer(const std::string& text, GlOffer& offer);
 
+// Why the window draws where it does.
+enum class PathReason {
+    CpuAsked,          // the setting asks for the CPU
+    GpuAsked,          // the setting asks for the GPU, and the GL renderer can draw there
+    HardwareGl,        // the GL is a real GPU's
+    SoftwareGl,        // the driver says the GL is a software one (a browser: a performance caveat)
+    SoftwareGlByName,  // the renderer's name says so, the driver giving no word
+    Unanswered,        // the probe gave no answer
+    NoGl21,            // no 2.1 context (no WebGL), or one that reports an older version
+    ProgramFailed,     // the coverage program does not build there
+    GlCannotStart,     // chosen, but the GL renderer could not start in the window's own context
+};
+
 struct PathChoice {
     DrawPath path;  // Gpu or Cpu
-    // Why the GPU was wanted and is not used, for one line on stderr; empty where there is
-    // nothing to say (the CPU was asked for, or the GL on offer is a software one).
-    std::string reason;
+    PathReason reason;
     // Gpu with the program untried: build it in the probe context and choose again.
     bool needsProgram = false;
+    DrawPath requested = DrawPath::Auto;
+    std::string problem;  // GlCannotStart: why, as the renderer said it
 };
 
 PathChoice choosePath(DrawPath requested, const GlOffer& offer);
 
-// A platform's setting for the renderer ("auto", "gpu", "cpu"); another value is Auto, with
-// `complaint` saying so, and none (nullptr or empty) is Auto.
-DrawPath drawPathNamed(const char* setting, const char* settingName, std::string& complaint);
+// Why the CPU draws where the GPU was wanted, in one line; empty where there is nothing to
+// say (the GPU draws, the CPU was asked for, the GL on offer is a software one).
+std::string whyTheCpuDraws(const PathChoice& choice, const GlOffer& offer);
+
+// A platform's setting for the renderer: "auto", "gpu" or "cpu", or none given (nullptr).
+// Any other value, the empty one included, is Auto and not understood, for the platform to
+// say so.
+struct PathSetting {
+    DrawPath path = DrawPath::Auto;
+    bool understood = true;
+};
+PathSetting drawPathNamed(const char* value);
 
 // llvmpipe, softpipe, swrast, SwiftShader and the like, from the GL_RENDERER string (or WebGL's
 // unmasked renderer, which names the driver under ANGLE).

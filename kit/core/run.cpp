@@ -37,14 +37,6 @@ DrawList devicePixels;
 // Who says the kit's lines: the platform of the window being opened or open.
 Platform* speaker = nullptr;
 
-// A driver's log can run to many lines; the kit says each thing in one.
-std::string oneLine(std::string s) {
-    for (char& c : s)
-        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 bool openForCpu(Platform& p, Size size, bool fullscreen, const GlOffer& offer, std::string& whyNot) {
     if (!p.openForCpu(size, fullscreen, offer, whyNot)) return false;
     // Its first image now: a process that cannot hold one frame does not start.
@@ -116,15 +108,17 @@ void report(const std::string& text) {
 
 void speakThrough(Platform& p) { speaker = &p; }
 
-void Platform::sayRenderer(DrawPath, const std::string& fallback, int) {
-    if (!fallback.empty()) report(fallback + "; drawing on the CPU");
+void Platform::sayRenderer(const PathChoice& choice, const GlOffer& offer, int) {
+    const std::string why = whyTheCpuDraws(choice, offer);
+    if (!why.empty()) report(why + "; drawing on the CPU");
 }
 
 DrawPath drawPathSetting(const char* name, const char* value) {
-    std::string complaint;
-    const DrawPath path = drawPathNamed(value, name, complaint);
-    if (!complaint.empty()) report(complaint);
-    return path;
+    // An environment's variable set empty is one not set, as a shell's `NAME= program` means it.
+    const PathSetting setting = drawPathNamed(value && *value ? value : nullptr);
+    if (!setting.understood)
+        report(std::string(name) + "=" + value + " is none of auto, gpu, cpu; taken as auto");
+    return setting.path;
 }
 
 bool openWindow(Platform& p, Size size, bool fullscreen, DrawPath requested, std::string& whyNot) {
@@ -136,17 +130,17 @@ bool openWindow(Platform& p, Size size, bool fullscreen, DrawPath requested, std
         offer = p.probeGl(requested);
         offer.asked = true;
     }
-    const PathChoice choice = choosePath(requested, offer);
+    PathChoice choice = choosePath(requested, offer);
     window.path = choice.path;
-    std::string fallback = choice.reason;
     if (window.path == DrawPath::Gpu) {
         std::string problem;
         switch (p.openForGl(size, fullscreen, problem)) {
             case Platform::Opened::Yes: break;
             case Platform::Opened::NoWindow: whyNot = problem; return false;
             case Platform::Opened::GlCannotDraw:  // it built in the probe, but this context is another
-                window.path = DrawPath::Cpu;
-                fallback = "the GL renderer cannot draw here: " + problem;
+                window.path = choice.path = DrawPath::Cpu;
+                choice.reason = PathReason::GlCannotStart;
+                choice.problem = problem;
                 break;
         }
     }
@@ -161,7 +155,7 @@ bool openWindow(Platform& p, Size size, bool fullscreen, DrawPath requested, std
     // Said once the window is there, so that a start that fails after all says only why it
     // failed; and not while the program is being told to end.
     if (!p.stopRequested())
-        p.sayRenderer(window.path, oneLine(fallback), window.path == DrawPath::Cpu ? pool->threads() : 1);
+        p.sayRenderer(choice, offer, window.path == DrawPath::Cpu ? pool->threads() : 1);
     return true;
 }
 

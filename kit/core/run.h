@@ -60,8 +60,8 @@ void displayMayHaveChanged();
 void report(const std::string& text);
 void speakThrough(Platform& p);
 
-// The renderer a platform's setting `name` asks for, its value as given (nullptr for none); a
-// value that is none of auto, gpu, cpu is reported and taken as auto.
+// The renderer an environment's setting `name` asks for, its value as given (nullptr or empty
+// for none); a value that is none of auto, gpu, cpu is reported and taken as auto.
 DrawPath drawPathSetting(const char* name, const char* value);
 
 }  // namespace kit

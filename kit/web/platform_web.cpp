@@ -65,9 +65,8 @@ struct Page {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
     CanvasPresenter canvas;
     Size window, framebuffer;
-    // What the scratch canvas offered and the address asked for, for the page's one line.
-    WebGlOffer offer;
-    std::optional<std::string> parameter;
+    // A ?renderer= value core did not understand, for a note before the page's one line.
+    std::optional<std::string> unheardParameter;
     std::function<bool()> frame;  // core's, called once an animation frame
     bool started = false;         // the first frame is drawn
     bool open = false;
@@ -299,14 +298,15 @@ class WebPlatform final : public gl2::GlPlatform {
 public:
     DrawPath requestedPath() override {
         char parameter[128] = "";
-        if (rendererParameter(parameter, sizeof parameter)) page.parameter = parameter;
-        return requestedBy(page.parameter);
+        if (!rendererParameter(parameter, sizeof parameter)) return DrawPath::Auto;
+        const PathSetting setting = drawPathNamed(parameter);
+        if (!setting.understood) page.unheardParameter = parameter;
+        return setting.path;
     }
     GlOffer probeGl(DrawPath) override {
         char renderer[512] = "";
         const int offered = probeWebGl(renderer, sizeof renderer);
-        page.offer = {offered > 0, offered == 2, renderer};
-        return glOfferOf(page.offer);
+        return glOfferOf({offered > 0, offered == 2, renderer});
     }
     Opened openForGl(Size size, bool, std::string& whyNot) override {
         if (!openGl(whyNot)) return Opened::GlCannotDraw;
@@ -327,13 +327,12 @@ public:
     }
     void cannotOpen(const std::string& why) override { reportFailure(why.c_str()); }
 
-    // The one console line: which renderer draws and why (renderer_choice_web.h), or, where
-    // WebGL was chosen and could not start, why the CPU draws after all.
-    void sayRenderer(DrawPath path, const std::string& fallback, int threads) override {
-        const WebPathChoice choice = chooseWebPath(page.parameter, page.offer);
-        if (!choice.note.empty()) consoleLine(("sketch: " + choice.note).c_str(), 1);
-        std::string line = choice.path == path ? choice.says : "the CPU rasterizer draws: " + fallback;
-        if (path == DrawPath::Cpu)
+    // The one console line: which renderer draws and why (renderer_choice_web.h), where WebGL
+    // was chosen and could not start why the CPU draws after all.
+    void sayRenderer(const PathChoice& choice, const GlOffer& offer, int threads) override {
+        if (page.unheardParameter) consoleLine(("sketch: " + parameterNote(*page.unheardParameter)).c_str(), 1);
+        std::string line = rendererLine(choice, offer);
+        if (choice.path == DrawPath::Cpu)
             line += "; " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
         report(line);
     }

@@ -8,55 +8,36 @@ std::string named(const std::string& renderer) { return renderer.empty() ? "an u
 
 }  // namespace
 
-WebPathChoice chooseWebPath(const std::optional<std::string>& parameter, const WebGlOffer& offer) {
-    WebPathChoice c{DrawPath::Auto, "", ""};
-    DrawPath requested = DrawPath::Auto;
-    if (parameter) {
-        if (*parameter == "gpu")
-            requested = DrawPath::Gpu;
-        else if (*parameter == "cpu")
-            requested = DrawPath::Cpu;
-        else
-            c.note = "renderer=" + *parameter + " is neither gpu nor cpu; ignored";
-    }
-    const std::string cpu = "the CPU rasterizer draws: ", gl = "WebGL draws: ";
-    if (requested == DrawPath::Cpu) {
-        c.path = DrawPath::Cpu;
-        c.says = cpu + "renderer=cpu asks for it";
-    } else if (!offer.webgl) {
-        c.path = DrawPath::Cpu;
-        c.says = cpu + (requested == DrawPath::Gpu ? "renderer=gpu asks for WebGL, but " : "") +
-                 "this browser gives the page no WebGL";
-    } else if (requested == DrawPath::Gpu) {
-        c.path = DrawPath::Gpu;
-        c.says = gl + "renderer=gpu asks for it (" + named(offer.renderer) + ")";
-    } else if (offer.refusedForCaveat) {
-        c.path = DrawPath::Cpu;
-        c.says = cpu + "the browser's WebGL has a major performance caveat (" + named(offer.renderer) + ")";
-    } else if (isSoftwareRenderer(offer.renderer)) {
-        c.path = DrawPath::Cpu;
-        c.says = cpu + "WebGL here is a software renderer (" + offer.renderer + ")";
-    } else {
-        c.path = DrawPath::Gpu;
-        c.says = gl + "on " + named(offer.renderer);
-    }
-    return c;
-}
-
 GlOffer glOfferOf(const WebGlOffer& offer) {
     GlOffer o;
     o.context21 = offer.webgl;
-    if (offer.webgl) o.major = 2, o.minor = 1;
     o.renderer = offer.renderer;
     if (offer.refusedForCaveat) o.accelerated = GlOffer::Acceleration::Software;
-    o.program = GlOffer::Program::Built;  // built when the canvas's own context opens
+    o.program = GlOffer::Program::Built;
     return o;
 }
 
-DrawPath requestedBy(const std::optional<std::string>& parameter) {
-    if (parameter && *parameter == "gpu") return DrawPath::Gpu;
-    if (parameter && *parameter == "cpu") return DrawPath::Cpu;
-    return DrawPath::Auto;
+std::string rendererLine(const PathChoice& choice, const GlOffer& offer) {
+    const std::string cpu = "the CPU rasterizer draws: ", gl = "WebGL draws: ";
+    switch (choice.reason) {
+        case PathReason::CpuAsked: return cpu + "renderer=cpu asks for it";
+        case PathReason::GpuAsked: return gl + "renderer=gpu asks for it (" + named(offer.renderer) + ")";
+        case PathReason::HardwareGl: return gl + "on " + named(offer.renderer);
+        case PathReason::SoftwareGl:
+            return cpu + "the browser's WebGL has a major performance caveat (" + named(offer.renderer) + ")";
+        case PathReason::SoftwareGlByName: return cpu + "WebGL here is a software renderer (" + offer.renderer + ")";
+        case PathReason::NoGl21:
+            return cpu + (choice.requested == DrawPath::Gpu ? "renderer=gpu asks for WebGL, but " : "") +
+                   "this browser gives the page no WebGL";
+        case PathReason::Unanswered:
+        case PathReason::ProgramFailed:
+        case PathReason::GlCannotStart: break;
+    }
+    return cpu + whyTheCpuDraws(choice, offer);
+}
+
+std::string parameterNote(const std::string& value) {
+    return "renderer=" + value + " is neither gpu nor cpu; ignored";
 }
 
 }  // namespace kit::web

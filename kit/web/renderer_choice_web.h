@@ -1,14 +1,11 @@
-// Which renderer draws the page, decided before the visible canvas gets its one context, from
-// what a scratch canvas was offered: the WebGL renderer where the browser has a real GPU, the
-// CPU rasterizer where it has no WebGL, refuses a context with failIfMajorPerformanceCaveat
-// or names a software rasterizer (SwiftShader, llvmpipe, softpipe). The page's ?renderer=gpu
-// or ?renderer=cpu overrides the judgement; any other value is ignored, with a note.
-//
-// Pure: the platform gathers the offer and the parameter, this only judges them and words the
-// one line the console gets.
+// The page's renderer, chosen by core (core/renderer_choice.h) from what a scratch canvas was
+// offered before the visible canvas gets its one context, and from the page's ?renderer=,
+// read by core's setting parser: the WebGL renderer where the browser has a real GPU, the CPU
+// rasterizer where it has no WebGL, refuses a context with failIfMajorPerformanceCaveat or
+// names a software rasterizer (SwiftShader, llvmpipe, softpipe). Here only the offer is made
+// and the choice's reason worded, as the one line the console gets.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "core/renderer_choice.h"
@@ -22,19 +19,14 @@ struct WebGlOffer {
     std::string renderer;           // the unmasked renderer where exposed, else RENDERER
 };
 
-struct WebPathChoice {
-    DrawPath path;     // Gpu or Cpu
-    std::string says;  // which renderer draws and why, for the console
-    std::string note;  // about an ignored parameter; empty where there is none
-};
-
-// `parameter`: the value of ?renderer=, absent where the page's address has none.
-WebPathChoice chooseWebPath(const std::optional<std::string>& parameter, const WebGlOffer& offer);
-
-// What core's choice (core/renderer_choice.h) judges, which comes to the same path: the scratch
-// canvas's WebGL as an offer (WebGL 1 has all the GL renderer's subset needs; a caveat is the
-// browser's word that it is drawn in software), and the path ?renderer= asks for.
+// The offer as core judges it: WebGL 1 has all of the GL renderer's subset (its version says
+// nothing of that, so none is given); a caveat is the browser's word that it draws in
+// software; the program is built when the visible canvas's context opens.
 GlOffer glOfferOf(const WebGlOffer& offer);
-DrawPath requestedBy(const std::optional<std::string>& parameter);
+
+// Which renderer draws and why, for the console.
+std::string rendererLine(const PathChoice& choice, const GlOffer& offer);
+// About a ?renderer= value that core's parser did not understand.
+std::string parameterNote(const std::string& value);
 
 }  // namespace kit::web

@@ -40,35 +40,43 @@ TEST(ChoosePath, FromTheOfferAndWhatWasAskedFor) {
     unknownVersion.contextError = "GLX: Failed to create context: GLXBadFBConfig";
     GlOffer unanswered = offer(4, 6, kGpu, 1);  // whatever else it holds, it is not an answer
     unanswered.unanswered = "gave no answer within 5 s";
+    using R = kit::PathReason;
     const struct {
         const char* what;
         DrawPath requested;
         GlOffer offer;
         DrawPath path;
         bool needsProgram;
-        std::string reason;  // empty: nothing to say
+        R reason;
+        std::string says;  // whyTheCpuDraws; empty: nothing to say
     } cases[] = {
-        {"software GL, by the flag", DrawPath::Auto, offer(4, 5, kLlvmpipe, 0), DrawPath::Cpu, false, ""},
-        {"software GL, by its name", DrawPath::Auto, offer(4, 5, kLlvmpipe, -1), DrawPath::Cpu, false, ""},
-        {"softpipe", DrawPath::Auto, offer(3, 3, "softpipe", -1), DrawPath::Cpu, false, ""},
-        {"swrast", DrawPath::Auto, offer(2, 1, "Mesa X11 swrast", -1), DrawPath::Cpu, false, ""},
+        {"software GL, by the flag", DrawPath::Auto, offer(4, 5, kLlvmpipe, 0), DrawPath::Cpu, false,
+         R::SoftwareGl, ""},
+        {"software GL, by its name", DrawPath::Auto, offer(4, 5, kLlvmpipe, -1), DrawPath::Cpu, false,
+         R::SoftwareGlByName, ""},
+        {"softpipe", DrawPath::Auto, offer(3, 3, "softpipe", -1), DrawPath::Cpu, false, R::SoftwareGlByName, ""},
+        {"swrast", DrawPath::Auto, offer(2, 1, "Mesa X11 swrast", -1), DrawPath::Cpu, false, R::SoftwareGlByName,
+         ""},
         {"the flag outweighs the name", DrawPath::Auto, offer(4, 5, "llvmpipe lookalike", 1), DrawPath::Gpu,
-         false, ""},
-        {"a real GPU", DrawPath::Auto, offer(4, 6, kGpu, 1), DrawPath::Gpu, false, ""},
-        {"a real GPU, no flag", DrawPath::Auto, offer(4, 6, kGpu, -1), DrawPath::Gpu, false, ""},
+         false, R::HardwareGl, ""},
+        {"a real GPU", DrawPath::Auto, offer(4, 6, kGpu, 1), DrawPath::Gpu, false, R::HardwareGl, ""},
+        {"a real GPU, no flag", DrawPath::Auto, offer(4, 6, kGpu, -1), DrawPath::Gpu, false, R::HardwareGl, ""},
         {"GPU, program not built yet", DrawPath::Auto, offer(4, 6, kGpu, 1, Program::Untried), DrawPath::Gpu,
-         true, ""},
+         true, R::HardwareGl, ""},
         {"GPU, program fails", DrawPath::Auto, offer(4, 6, kGpu, 1, Program::Failed, "link: no main"),
-         DrawPath::Cpu, false, std::string("the GL renderer cannot draw on ") + kGpu + ": link: no main"},
-        {"software asked to draw", DrawPath::Gpu, offer(4, 5, kLlvmpipe, 0), DrawPath::Gpu, false, ""},
+         DrawPath::Cpu, false, R::ProgramFailed, std::string("the GL renderer cannot draw on ") + kGpu + ": link: no main"},
+        {"program fails, no renderer named", DrawPath::Auto, offer(4, 6, "", 1, Program::Failed, "line 1\nline 2\n"),
+         DrawPath::Cpu, false, R::ProgramFailed, "the GL renderer cannot draw on this display: line 1 line 2"},
+        {"software asked to draw", DrawPath::Gpu, offer(4, 5, kLlvmpipe, 0), DrawPath::Gpu, false, R::GpuAsked, ""},
         {"software asked to draw, untried", DrawPath::Gpu, offer(4, 5, kLlvmpipe, 0, Program::Untried),
-         DrawPath::Gpu, true, ""},
+         DrawPath::Gpu, true, R::GpuAsked, ""},
+        {"a GPU asked for", DrawPath::Gpu, offer(4, 6, kGpu, 1), DrawPath::Gpu, false, R::GpuAsked, ""},
         {"software asked, program fails", DrawPath::Gpu,
-         offer(2, 1, kLlvmpipe, 0, Program::Failed, "GLSL 1.10"), DrawPath::Cpu, false,
+         offer(2, 1, kLlvmpipe, 0, Program::Failed, "GLSL 1.10"), DrawPath::Cpu, false, R::ProgramFailed,
          std::string("the GL renderer cannot draw on ") + kLlvmpipe + ": GLSL 1.10"},
-        {"2.0 offered", DrawPath::Auto, refused2_1, DrawPath::Cpu, false,
+        {"2.0 offered", DrawPath::Auto, refused2_1, DrawPath::Cpu, false, R::NoGl21,
          "OpenGL 2.1 is needed to draw on the GPU, this display offers 2.0"},
-        {"2.0 offered, GPU asked for", DrawPath::Gpu, refused2_1, DrawPath::Cpu, false,
+        {"2.0 offered, GPU asked for", DrawPath::Gpu, refused2_1, DrawPath::Cpu, false, R::NoGl21,
          "OpenGL 2.1 is needed to draw on the GPU, this display offers 2.0"},
         {"1.4 reported by a 2.1 context", DrawPath::Auto,
          [] {
@@ -76,28 +84,56 @@ TEST(ChoosePath, FromTheOfferAndWhatWasAskedFor) {
              o.context21 = true;
              return o;
          }(),
-         DrawPath::Cpu, false, "OpenGL 2.1 is needed to draw on the GPU, this display offers 1.4"},
-        {"no context at all", DrawPath::Auto, none, DrawPath::Cpu, false,
+         DrawPath::Cpu, false, R::NoGl21, "OpenGL 2.1 is needed to draw on the GPU, this display offers 1.4"},
+        {"no context at all", DrawPath::Auto, none, DrawPath::Cpu, false, R::NoGl21,
          "OpenGL 2.1 is needed to draw on the GPU, this display offers none (GLX: No GLXFBConfigs returned)"},
-        {"no context, no word why", DrawPath::Auto, GlOffer{}, DrawPath::Cpu, false,
+        {"no context, no word why", DrawPath::Auto, GlOffer{}, DrawPath::Cpu, false, R::NoGl21,
          "OpenGL 2.1 is needed to draw on the GPU, this display offers none"},
-        {"no version known", DrawPath::Auto, unknownVersion, DrawPath::Cpu, false,
+        {"no version known", DrawPath::Auto, unknownVersion, DrawPath::Cpu, false, R::NoGl21,
          "OpenGL 2.1 is needed to draw on the GPU, this display offers none (GLX: Failed to create context: "
          "GLXBadFBConfig)"},
-        {"CPU asked for, GPU there", DrawPath::Cpu, offer(4, 6, kGpu, 1), DrawPath::Cpu, false, ""},
-        {"CPU asked for, nothing there", DrawPath::Cpu, none, DrawPath::Cpu, false, ""},
-        {"3.0 is new enough", DrawPath::Auto, offer(3, 0, kGpu, 1), DrawPath::Gpu, false, ""},
-        {"no answer", DrawPath::Auto, unanswered, DrawPath::Cpu, false,
+        {"CPU asked for, GPU there", DrawPath::Cpu, offer(4, 6, kGpu, 1), DrawPath::Cpu, false, R::CpuAsked, ""},
+        {"CPU asked for, nothing there", DrawPath::Cpu, none, DrawPath::Cpu, false, R::CpuAsked, ""},
+        {"3.0 is new enough", DrawPath::Auto, offer(3, 0, kGpu, 1), DrawPath::Gpu, false, R::HardwareGl, ""},
+        {"no answer", DrawPath::Auto, unanswered, DrawPath::Cpu, false, R::Unanswered,
          "the display's OpenGL gave no answer within 5 s"},
-        {"no answer, GPU asked for", DrawPath::Gpu, unanswered, DrawPath::Cpu, false,
+        {"no answer, GPU asked for", DrawPath::Gpu, unanswered, DrawPath::Cpu, false, R::Unanswered,
          "the display's OpenGL gave no answer within 5 s"},
-        {"no answer, CPU asked for", DrawPath::Cpu, unanswered, DrawPath::Cpu, false, ""},
+        {"no answer, CPU asked for", DrawPath::Cpu, unanswered, DrawPath::Cpu, false, R::CpuAsked, ""},
     };
     for (const auto& c : cases) {
         const kit::PathChoice got = kit::choosePath(c.requested, c.offer);
         EXPECT_EQ(got.path, c.path) << c.what;
         EXPECT_EQ(got.needsProgram, c.needsProgram) << c.what;
         EXPECT_EQ(got.reason, c.reason) << c.what;
+        EXPECT_EQ(got.requested, c.requested) << c.what;
+        EXPECT_EQ(kit::whyTheCpuDraws(got, c.offer), c.says) << c.what;
+    }
+    // The GL renderer that would not start in the window's context, after the choice.
+    kit::PathChoice late = kit::choosePath(DrawPath::Auto, offer(4, 6, kGpu, 1));
+    late.path = DrawPath::Cpu;
+    late.reason = R::GlCannotStart;
+    late.problem = "no\tprogram\n";
+    EXPECT_EQ(kit::whyTheCpuDraws(late, offer(4, 6, kGpu, 1)), "the GL renderer cannot draw here: no program");
+}
+
+// Every platform's setting for the renderer, read one way: a page's ?renderer= as a desktop's
+// KIT_DRAW_PATH.
+TEST(DrawPathNamed, ReadsAutoGpuCpuAndNothingElse) {
+    const struct {
+        const char* value;
+        DrawPath path;
+        bool understood;
+    } cases[] = {
+        {nullptr, DrawPath::Auto, true}, {"auto", DrawPath::Auto, true}, {"gpu", DrawPath::Gpu, true},
+        {"cpu", DrawPath::Cpu, true},    {"", DrawPath::Auto, false},    {"CPU", DrawPath::Auto, false},
+        {"webgl", DrawPath::Auto, false}, {"gpu ", DrawPath::Auto, false},
+    };
+    for (const auto& c : cases) {
+        const kit::PathSetting got = kit::drawPathNamed(c.value);
+        const std::string what = c.value ? std::string("\"") + c.value + "\"" : "none";
+        EXPECT_EQ(got.path, c.path) << what;
+        EXPECT_EQ(got.understood, c.understood) << what;
     }
 }
 

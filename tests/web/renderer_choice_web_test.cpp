@@ -1,6 +1,9 @@
-// The page's choice of renderer, from what a scratch canvas was offered and the address's
-// renderer= value.
+// The page's choice of renderer, core's, from what a scratch canvas was offered and the
+// address's renderer= value, and the page's words for it.
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 #include "web/renderer_choice_web.h"
 
@@ -53,21 +56,34 @@ TEST(WebPathChoice, FollowsTheOfferAndTheParameter) {
          std::string("WebGL draws: on ") + kGpu, "renderer=webgl is neither gpu nor cpu; ignored"},
         {"case matters", std::string("CPU"), offer(kGpu), DrawPath::Gpu,
          std::string("WebGL draws: on ") + kGpu, "renderer=CPU is neither gpu nor cpu; ignored"},
+        {"auto, as on the desktop", std::string("auto"), offer(kSwiftShader), DrawPath::Cpu,
+         std::string("the CPU rasterizer draws: WebGL here is a software renderer (") + kSwiftShader + ")", ""},
         {"empty value", std::string(""), offer(kSwiftShader), DrawPath::Cpu,
          std::string("the CPU rasterizer draws: WebGL here is a software renderer (") + kSwiftShader + ")",
          "renderer= is neither gpu nor cpu; ignored"},
     };
     for (const auto& c : cases) {
-        const kit::web::WebPathChoice got = kit::web::chooseWebPath(c.parameter, c.offer);
+        // As the page does it: the parameter through core's parser, the offer to core's choice.
+        const kit::PathSetting setting = kit::drawPathNamed(c.parameter ? c.parameter->c_str() : nullptr);
+        const kit::GlOffer glOffer = kit::web::glOfferOf(c.offer);
+        const kit::PathChoice got = kit::choosePath(setting.path, glOffer);
         EXPECT_EQ(got.path, c.path) << c.what;
-        EXPECT_EQ(got.says, c.says) << c.what;
-        EXPECT_EQ(got.note, c.note) << c.what;
-        // Core's choice, which opens the page's window, comes to the same path.
-        const kit::PathChoice core =
-            kit::choosePath(kit::web::requestedBy(c.parameter), kit::web::glOfferOf(c.offer));
-        EXPECT_EQ(core.path, c.path) << c.what << ": core's choice";
-        EXPECT_FALSE(core.needsProgram) << c.what;
+        EXPECT_FALSE(got.needsProgram) << c.what << ": the visible canvas's context builds the program";
+        EXPECT_EQ(kit::web::rendererLine(got, glOffer), c.says) << c.what;
+        EXPECT_EQ(setting.understood ? "" : kit::web::parameterNote(*c.parameter), c.note) << c.what;
     }
+}
+
+// WebGL that will not start on the visible canvas after all: the CPU draws, and the line says why.
+TEST(WebPathChoice, SaysWhyTheCpuDrawsWhereWebGlCouldNotStart) {
+    const kit::GlOffer glOffer = kit::web::glOfferOf(offer(kGpu));
+    kit::PathChoice choice = kit::choosePath(DrawPath::Auto, glOffer);
+    ASSERT_EQ(choice.path, DrawPath::Gpu);
+    choice.path = DrawPath::Cpu;
+    choice.reason = kit::PathReason::GlCannotStart;
+    choice.problem = "this browser gives the page no WebGL";
+    EXPECT_EQ(kit::web::rendererLine(choice, glOffer),
+              "the CPU rasterizer draws: the GL renderer cannot draw here: this browser gives the page no WebGL");
 }
 
 }  // namespace
