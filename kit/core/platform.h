@@ -5,6 +5,39 @@
 // in a folder of its own (kit/desktop, kit/windows, kit/web); the one a program runs on is
 // systemPlatform(), which that platform's library defines.
 //
+// What each gives, and lacks:
+//
+//                 desktop, X11    desktop, GLFW   macOS           Windows         web
+//                                 only (Wayland)
+//   folder        kit/desktop     kit/desktop,    kit/desktop     kit/windows     kit/web
+//                                 KIT_X11=OFF
+//   window        GLFW            GLFW            GLFW            Win32           a <canvas>
+//   GL path       GL 2.1          GL 2.1          GL 2.1          GL 2.1, WGL     WebGL 1
+//   CPU images    X11: MIT-SHM,   a GL texture    a GL texture    a GDI DIB       putImageData
+//                 else XPutImage  (present_gl)    (present_gl)    section
+//   GL probe      in a child      in a child      in process      in process      a scratch
+//                 (probeForks)    (probeForks)                                    canvas
+//   setting       KIT_DRAW_PATH   KIT_DRAW_PATH   KIT_DRAW_PATH   KIT_DRAW_PATH   ?renderer=
+//   stop request  close control,  close control,  close control,  close control,  none: Escape
+//                 signals (1)     signals (1)     signals (1)     console (2)     alone
+//   band threads  affinity and    affinity and    the cores       affinity        1, or the
+//                 CPU quota       CPU quota                                       workers (3)
+//   pacing        core's          core's          core's          core's (4)      the browser's
+//   key layout    X keysym in     GLFW's key      GLFW's key      ToUnicodeEx     KeyboardEvent
+//                 its group       name (5)        name (5)                        .key
+//   density       framebuffer     framebuffer     framebuffer     per-monitor     devicePixel-
+//                 size            size            size            DPI             Ratio
+//   no window     1 line, 1       1 line, 1       1 line, 1       1 line, 1       the page says
+//   file drops    yes             yes             yes             no              no
+//
+//   (1) INT, TERM, QUIT, HUP, ABRT: the first ends the loop, a second the process.
+//   (2) Ctrl-C, Ctrl-Break, the console's close: the same.
+//   (3) a threaded module's, up to KIT_WEB_MAX_THREADS, started once for the page.
+//   (4) frames from a timer while Windows' own loop moves or sizes the window.
+//   (5) the layout's character for a printable key; named keys (Backspace, arrows) by place.
+// None has touch beyond a browser's pointers, gamepads, more than one window or full screen
+// toggled while running. "1 line, 1": one line on stderr, exit status 1.
+//
 // Every call comes from the frame loop's thread. Sizes are window units (windowSize) and
 // device pixels (framebufferSize), which differ on a display denser than one pixel a unit.
 #pragma once

@@ -45,8 +45,8 @@ PathChoice choosePath(DrawPath requested, const GlOffer& offer) {
     if (!offer.context21 || tooOld) return cpu(PathReason::NoGl21);
     // The flag is the driver's own word; the name is only a guess where it is missing.
     const bool driverSays = offer.accelerated != GlOffer::Acceleration::Unknown;
-    const bool software =
-        driverSays ? offer.accelerated == GlOffer::Acceleration::Software : isSoftwareRenderer(offer.renderer);
+    const bool software = driverSays ? offer.accelerated == GlOffer::Acceleration::Software
+                                     : isSoftwareRenderer(offer.renderer);
     if (requested == DrawPath::Auto && software)
         return cpu(driverSays ? PathReason::SoftwareGl : PathReason::SoftwareGlByName);
     if (offer.program == GlOffer::Program::Failed) return cpu(PathReason::ProgramFailed);
@@ -68,8 +68,8 @@ std::string whyTheCpuDraws(const PathChoice& choice, const GlOffer& offer) {
             return oneLine("OpenGL 2.1 is needed to draw on the GPU, this display offers " + offers);
         }
         case PathReason::ProgramFailed: {
-            std::string why =
-                "the GL renderer cannot draw on " + (offer.renderer.empty() ? "this display" : offer.renderer);
+            std::string why = "the GL renderer cannot draw on " +
+                              (offer.renderer.empty() ? "this display" : offer.renderer);
             if (!offer.programProblem.empty()) why += ": " + offer.programProblem;
             return oneLine(why);
         }

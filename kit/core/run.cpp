@@ -154,8 +154,7 @@ bool openWindow(Platform& p, Size size, bool fullscreen, DrawPath requested, std
     context().windowHeight = units.height;
     // Said once the window is there, so that a start that fails after all says only why it
     // failed; and not while the program is being told to end.
-    if (!p.stopRequested())
-        p.sayRenderer(choice, offer, window.path == DrawPath::Cpu ? pool->threads() : 1);
+    if (!p.stopRequested()) p.sayRenderer(choice, offer, window.path == DrawPath::Cpu ? pool->threads() : 1);
     return true;
 }
 

@@ -1,22 +1,17 @@
-// The desktop platform, on GLFW and X11: the primitives core runs the window and the frame
-// over (core/platform.h, core/run.h). It picks no renderer itself: core chooses from what the
-// probe learns (gl_probe.h), and the window is opened for gl/render_gl2 in its context, or for
-// core's rasterizer's images, which present_x11 puts to the window.
+// The desktop platform, on GLFW, with X11 where the build has it (KIT_X11) and through GLFW
+// alone elsewhere (Wayland, macOS): the primitives core runs the window and the frame over.
+// What it gives and lacks on each is core/platform.h's table. It picks no renderer itself:
+// core chooses from what the probe learns (gl_probe.h), and the window is opened for
+// gl/render_gl2 in its context, or for core's rasterizer's images, which a presenter shows.
 //
 // One concern a file: window.cpp (the window opened for GL or for CPU images, its sizes, the
-// swap and the present, the display's rate), gl_probe.cpp (what the display's OpenGL is, asked
-// in a child process), input.cpp (callbacks to events, the stop request), keys_x11.cpp and
-// keys_glfw.cpp (the key tables), clock.cpp (the clock and the pacing sleep), signals.cpp,
-// present_x11.cpp, cores.cpp (the cores the process may use), display_rate.cpp (the monitor a
-// window is on), standard_streams.cpp (closed standard streams opened at start).
-//
-// The rules it keeps:
-// - A press lands where the pointer was when the button went down, in event order.
-// - Keys come from the symbol the current layout gives the key, not from its position.
-// - The first termination signal ends the loop; any second one ends the process (signals.h).
-// - No display: one line on stderr and status 1. No usable OpenGL: the CPU draws.
-//
-// Not here: multiple windows, fullscreen toggling at run time, touch or gamepads.
+// swap, the display's rate), present_x11.cpp and present_gl.cpp (the CPU images shown through
+// X11, or through a GL texture), gl_probe.cpp (what the display's OpenGL is, asked in a child
+// process), input.cpp (callbacks to events, the stop request), keys_x11.cpp, keys_glfw.cpp,
+// layout_x11.cpp and layout_glfw.cpp (the key tables, the current layout), clock.cpp (the
+// clock and the pacing sleep), signals.cpp, cores.cpp (the cores the process may use),
+// display_rate.cpp (the monitor a window is on), standard_streams.cpp (closed standard streams
+// opened at start).
 #pragma once
 
 #include "desktop/keys.h"

@@ -28,10 +28,10 @@ using CpuPresenter = texture::Presenter;
 // The window as GLFW has it, and what its callbacks last told.
 struct Glfw {
     GLFWwindow* window = nullptr;
-    bool started = false;      // glfwInit, for this window's life
-    bool gl = false;           // the window has the GL renderer's context
+    bool started = false;  // glfwInit, for this window's life
+    bool gl = false;       // the window has the GL renderer's context
     bool iconified = false;
-    CpuPresenter presenter;    // the CPU path's
+    CpuPresenter presenter;  // the CPU path's
     // The pointer and the window's origin on the screen, as of the last event handled. X
     // reports no motion when the window moves under a still pointer, so a move shifts the
     // pointer's window position the other way: its place on the screen is what stayed.

@@ -28,8 +28,7 @@
 // The page's Module hooks hear of what a visitor should see: sketchStarted once the first
 // frame is drawn, sketchStopped when Escape ended the loop and destroyed the application,
 // sketchFailed with the reason where the canvas gives neither context (also on the
-// console). Not here: signals and exit status (a page has neither), resizing, full screen,
-// drag and drop.
+// console). What a page gives and lacks beside the desktops is core/platform.h's table.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -330,7 +329,8 @@ public:
     // The one console line: which renderer draws and why (renderer_choice_web.h), where WebGL
     // was chosen and could not start why the CPU draws after all.
     void sayRenderer(const PathChoice& choice, const GlOffer& offer, int threads) override {
-        if (page.unheardParameter) consoleLine(("sketch: " + parameterNote(*page.unheardParameter)).c_str(), 1);
+        if (page.unheardParameter)
+            consoleLine(("sketch: " + parameterNote(*page.unheardParameter)).c_str(), 1);
         std::string line = rendererLine(choice, offer);
         if (choice.path == DrawPath::Cpu)
             line += "; " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");

@@ -25,7 +25,8 @@ std::string rendererLine(const PathChoice& choice, const GlOffer& offer) {
         case PathReason::HardwareGl: return gl + "on " + named(offer.renderer);
         case PathReason::SoftwareGl:
             return cpu + "the browser's WebGL has a major performance caveat (" + named(offer.renderer) + ")";
-        case PathReason::SoftwareGlByName: return cpu + "WebGL here is a software renderer (" + offer.renderer + ")";
+        case PathReason::SoftwareGlByName:
+            return cpu + "WebGL here is a software renderer (" + offer.renderer + ")";
         case PathReason::NoGl21:
             return cpu + (choice.requested == DrawPath::Gpu ? "renderer=gpu asks for WebGL, but " : "") +
                    "this browser gives the page no WebGL";

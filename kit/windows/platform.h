@@ -1,16 +1,17 @@
 // The Windows platform, on Win32 directly: the primitives core runs the window and the frame
-// over (core/platform.h, core/run.h). It picks no renderer itself: core chooses from what the
-// probe learns (gl_probe.h), and the window is opened for gl/render_gl2 in a WGL context, or
-// for core's rasterizer's images, which present_gdi puts to the window through a DIB section.
+// over. What it gives and lacks is core/platform.h's table. It picks no renderer itself: core
+// chooses from what the probe learns (gl_probe.h), and the window is opened for gl/render_gl2
+// in a WGL context, or for core's rasterizer's images, which present_gdi puts to the window
+// through a DIB section.
 //
 // One concern a file: window.cpp (the window opened for GL or for CPU images, its sizes, the
-// swap and the present, the display's rate), gl_probe.cpp (what the system's OpenGL is),
-// input.cpp (window messages to events, Windows' own loops, repaints), keys_win.cpp (the key
-// table), clock.cpp (the clock and the pacing sleep), console.cpp (console events, the console
-// made for a double-clicked program), messages.cpp (one-line messages), dpi.cpp (the screen's
-// density), cores.cpp, present_gdi.cpp.
+// swap, the display's rate), present_gdi.cpp (the CPU images), gl_probe.cpp (what the
+// system's OpenGL is), input.cpp (window messages to events, Windows' own loops, repaints),
+// keys_win.cpp (the key table), clock.cpp (the clock and the pacing sleep), console.cpp
+// (console events, the console made for a double-clicked program), messages.cpp (one-line
+// messages), dpi.cpp (the screen's density), cores.cpp.
 //
-// The rules it keeps, as the desktop does:
+// How it keeps what the table says:
 // - While Windows' own loop moves or sizes the window, a timer runs core's frames, which then
 //   leave the messages to that loop (input.cpp).
 // - Per-monitor DPI aware (the exe's manifest): the window is 1024 x 768 units of 96 dpi, so
@@ -18,13 +19,6 @@
 //   at that density (core/device_pixels.h), presses mapped back to units. At 100 % one unit
 //   is one pixel and nothing is scaled.
 // - A press lands where the pointer was when the button went down: the message's own position.
-// - Keys come from the character the current layout gives the key, not from its position.
-// - Ctrl-C, Ctrl-Break and the console's close end the loop; any second one ends the process
-//   (console.h). The window's close control ends the loop too. Each ends with status 0.
-// - No display: one line on stderr and status 1. No usable OpenGL: the CPU draws.
-//
-// Not here: multiple windows, fullscreen toggling at run time, drag and drop, touch or
-// gamepads.
 #pragma once
 
 namespace kit::windows {

@@ -12,9 +12,9 @@ namespace kit::windows {
 
 struct Win32 {
     HWND window = nullptr;
-    HDC dc = nullptr;          // the window's own (CS_OWNDC), for as long as it lives
-    HGLRC gl = nullptr;        // the GPU path's
-    gdi::Presenter presenter;  // the CPU path's
+    HDC dc = nullptr;            // the window's own (CS_OWNDC), for as long as it lives
+    HGLRC gl = nullptr;          // the GPU path's
+    gdi::Presenter presenter;    // the CPU path's
     bool stopRequested = false;  // by the close control
     bool iconified = false;
     bool pointerInside = false;

@@ -54,20 +54,25 @@ TEST(ChoosePath, FromTheOfferAndWhatWasAskedFor) {
          R::SoftwareGl, ""},
         {"software GL, by its name", DrawPath::Auto, offer(4, 5, kLlvmpipe, -1), DrawPath::Cpu, false,
          R::SoftwareGlByName, ""},
-        {"softpipe", DrawPath::Auto, offer(3, 3, "softpipe", -1), DrawPath::Cpu, false, R::SoftwareGlByName, ""},
-        {"swrast", DrawPath::Auto, offer(2, 1, "Mesa X11 swrast", -1), DrawPath::Cpu, false, R::SoftwareGlByName,
+        {"softpipe", DrawPath::Auto, offer(3, 3, "softpipe", -1), DrawPath::Cpu, false, R::SoftwareGlByName,
          ""},
+        {"swrast", DrawPath::Auto, offer(2, 1, "Mesa X11 swrast", -1), DrawPath::Cpu, false,
+         R::SoftwareGlByName, ""},
         {"the flag outweighs the name", DrawPath::Auto, offer(4, 5, "llvmpipe lookalike", 1), DrawPath::Gpu,
          false, R::HardwareGl, ""},
         {"a real GPU", DrawPath::Auto, offer(4, 6, kGpu, 1), DrawPath::Gpu, false, R::HardwareGl, ""},
-        {"a real GPU, no flag", DrawPath::Auto, offer(4, 6, kGpu, -1), DrawPath::Gpu, false, R::HardwareGl, ""},
+        {"a real GPU, no flag", DrawPath::Auto, offer(4, 6, kGpu, -1), DrawPath::Gpu, false, R::HardwareGl,
+         ""},
         {"GPU, program not built yet", DrawPath::Auto, offer(4, 6, kGpu, 1, Program::Untried), DrawPath::Gpu,
          true, R::HardwareGl, ""},
         {"GPU, program fails", DrawPath::Auto, offer(4, 6, kGpu, 1, Program::Failed, "link: no main"),
-         DrawPath::Cpu, false, R::ProgramFailed, std::string("the GL renderer cannot draw on ") + kGpu + ": link: no main"},
-        {"program fails, no renderer named", DrawPath::Auto, offer(4, 6, "", 1, Program::Failed, "line 1\nline 2\n"),
-         DrawPath::Cpu, false, R::ProgramFailed, "the GL renderer cannot draw on this display: line 1 line 2"},
-        {"software asked to draw", DrawPath::Gpu, offer(4, 5, kLlvmpipe, 0), DrawPath::Gpu, false, R::GpuAsked, ""},
+         DrawPath::Cpu, false, R::ProgramFailed,
+         std::string("the GL renderer cannot draw on ") + kGpu + ": link: no main"},
+        {"program fails, no renderer named", DrawPath::Auto,
+         offer(4, 6, "", 1, Program::Failed, "line 1\nline 2\n"), DrawPath::Cpu, false, R::ProgramFailed,
+         "the GL renderer cannot draw on this display: line 1 line 2"},
+        {"software asked to draw", DrawPath::Gpu, offer(4, 5, kLlvmpipe, 0), DrawPath::Gpu, false,
+         R::GpuAsked, ""},
         {"software asked to draw, untried", DrawPath::Gpu, offer(4, 5, kLlvmpipe, 0, Program::Untried),
          DrawPath::Gpu, true, R::GpuAsked, ""},
         {"a GPU asked for", DrawPath::Gpu, offer(4, 6, kGpu, 1), DrawPath::Gpu, false, R::GpuAsked, ""},
@@ -92,7 +97,8 @@ TEST(ChoosePath, FromTheOfferAndWhatWasAskedFor) {
         {"no version known", DrawPath::Auto, unknownVersion, DrawPath::Cpu, false, R::NoGl21,
          "OpenGL 2.1 is needed to draw on the GPU, this display offers none (GLX: Failed to create context: "
          "GLXBadFBConfig)"},
-        {"CPU asked for, GPU there", DrawPath::Cpu, offer(4, 6, kGpu, 1), DrawPath::Cpu, false, R::CpuAsked, ""},
+        {"CPU asked for, GPU there", DrawPath::Cpu, offer(4, 6, kGpu, 1), DrawPath::Cpu, false, R::CpuAsked,
+         ""},
         {"CPU asked for, nothing there", DrawPath::Cpu, none, DrawPath::Cpu, false, R::CpuAsked, ""},
         {"3.0 is new enough", DrawPath::Auto, offer(3, 0, kGpu, 1), DrawPath::Gpu, false, R::HardwareGl, ""},
         {"no answer", DrawPath::Auto, unanswered, DrawPath::Cpu, false, R::Unanswered,
@@ -114,7 +120,8 @@ TEST(ChoosePath, FromTheOfferAndWhatWasAskedFor) {
     late.path = DrawPath::Cpu;
     late.reason = R::GlCannotStart;
     late.problem = "no\tprogram\n";
-    EXPECT_EQ(kit::whyTheCpuDraws(late, offer(4, 6, kGpu, 1)), "the GL renderer cannot draw here: no program");
+    EXPECT_EQ(kit::whyTheCpuDraws(late, offer(4, 6, kGpu, 1)),
+              "the GL renderer cannot draw here: no program");
 }
 
 // Every platform's setting for the renderer, read one way: a page's ?renderer= as a desktop's
@@ -125,8 +132,8 @@ TEST(DrawPathNamed, ReadsAutoGpuCpuAndNothingElse) {
         DrawPath path;
         bool understood;
     } cases[] = {
-        {nullptr, DrawPath::Auto, true}, {"auto", DrawPath::Auto, true}, {"gpu", DrawPath::Gpu, true},
-        {"cpu", DrawPath::Cpu, true},    {"", DrawPath::Auto, false},    {"CPU", DrawPath::Auto, false},
+        {nullptr, DrawPath::Auto, true},  {"auto", DrawPath::Auto, true},  {"gpu", DrawPath::Gpu, true},
+        {"cpu", DrawPath::Cpu, true},     {"", DrawPath::Auto, false},     {"CPU", DrawPath::Auto, false},
         {"webgl", DrawPath::Auto, false}, {"gpu ", DrawPath::Auto, false},
     };
     for (const auto& c : cases) {

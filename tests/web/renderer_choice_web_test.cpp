@@ -57,7 +57,8 @@ TEST(WebPathChoice, FollowsTheOfferAndTheParameter) {
         {"case matters", std::string("CPU"), offer(kGpu), DrawPath::Gpu,
          std::string("WebGL draws: on ") + kGpu, "renderer=CPU is neither gpu nor cpu; ignored"},
         {"auto, as on the desktop", std::string("auto"), offer(kSwiftShader), DrawPath::Cpu,
-         std::string("the CPU rasterizer draws: WebGL here is a software renderer (") + kSwiftShader + ")", ""},
+         std::string("the CPU rasterizer draws: WebGL here is a software renderer (") + kSwiftShader + ")",
+         ""},
         {"empty value", std::string(""), offer(kSwiftShader), DrawPath::Cpu,
          std::string("the CPU rasterizer draws: WebGL here is a software renderer (") + kSwiftShader + ")",
          "renderer= is neither gpu nor cpu; ignored"},
@@ -82,8 +83,9 @@ TEST(WebPathChoice, SaysWhyTheCpuDrawsWhereWebGlCouldNotStart) {
     choice.path = DrawPath::Cpu;
     choice.reason = kit::PathReason::GlCannotStart;
     choice.problem = "this browser gives the page no WebGL";
-    EXPECT_EQ(kit::web::rendererLine(choice, glOffer),
-              "the CPU rasterizer draws: the GL renderer cannot draw here: this browser gives the page no WebGL");
+    EXPECT_EQ(
+        kit::web::rendererLine(choice, glOffer),
+        "the CPU rasterizer draws: the GL renderer cannot draw here: this browser gives the page no WebGL");
 }
 
 }  // namespace
