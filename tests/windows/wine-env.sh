@@ -13,6 +13,8 @@ WINE=(setarch "$(uname -m)" -R /usr/lib/wine/wine64)
 # Connection reset by peer"); the tier starts each prefix's server first, persistent, and
 # ends it when done.
 WINESERVER=/usr/lib/wine/wineserver64
-export WINEDLLOVERRIDES="winebus.sys,wineusb.sys,winehid.sys=d;mscoree,mshtml="
+# Without winemenubuilder, shortcuts a program makes (an installer's Start-menu entry) stay in
+# the prefix and write nothing into the host's menus.
+export WINEDLLOVERRIDES="winebus.sys,wineusb.sys,winehid.sys,winemenubuilder.exe=d;mscoree,mshtml="
 # Wine's own diagnostics would mix with what the program under test writes to stderr.
 export WINEDEBUG=-all
