@@ -1,14 +1,35 @@
-# make run    build and open the sketch
-# make test   build and run every test tier (unit, render, end to end, sanitizers), and core's
-#             unit tests cross-built for aarch64 under qemu-user
-# make bench  frame cost of the renderers, side by side
-# make web    build the sketch as a web page and serve it on 127.0.0.1 (WEB_PORT, 0 for any free one)
-# make windows  build the sketch for Windows: build-windows/sketch.exe, one statically linked file,
-#             the release build stripped, its debug information beside it in sketch.exe.debug
+# make run           build and open the sketch
+# make test          every test tier below, one after another (TEST_TIERS)
+# make test-unit     the unit tier (no window) of both desktop builds, with X11 and without
+# make test-render   real GL under Xvfb, in-process, both desktop builds
+# make test-e2e      the real program under Xvfb, both desktop builds
+# make test-web      the page in Chromium and Firefox
+# make test-wayland  the desktop without X11 on GLFW's Wayland build, under weston
+# make test-windows  the Windows build's unit, render and end-to-end tiers under Wine
+# make test-asan     the unit, render and leak tests under AddressSanitizer and UBSan
+# make test-aarch64  core's unit tests cross-built for aarch64, under qemu-user
+# make bench         frame cost of the renderers, side by side
+# make web           build the sketch as a web page and serve it on 127.0.0.1 (WEB_PORT, 0 for
+#                    any free one)
+# make windows       build the sketch for Windows: build-windows-run/sketch.exe, one
+#                    statically linked file, the release build stripped, its debug information
+#                    beside it in sketch.exe.debug
 #
-# Each target first installs the Debian packages it needs, then configures with CMake. Where
-# there is no apt-get (macOS, Fedora, Arch) it says once what the build needs and goes on:
-# `make run` builds and opens the sketch, `make test` runs the unit tier.
+# Each target first installs the Debian packages it needs, then configures with CMake and
+# builds what it runs, so each runs alone. Where there is no apt-get (macOS, Fedora, Arch) it
+# says once what the build needs and goes on: `make run` builds and opens the sketch, `make test`
+# runs the unit tier.
+#
+# A folder for each set of settings, so that no target re-configures another's; each is a
+# variable (make test-unit BUILD=elsewhere):
+#   BUILD              build          the desktop with X11, tests on
+#   GLFW_BUILD         build-glfw     the desktop on GLFW and GL alone, tests on
+#   ASAN_BUILD         build-asan     the desktop under the sanitizers, tests on
+#   ARM_BUILD          build-aarch64  core alone, cross-built
+#   WEB_BUILD          build-web      the page's two modules
+#   WINDOWS_BUILD      build-windows  the Windows build, tests on
+#   RUN_BUILD          build-run      the program and the benchmark, no tests (run, build, bench)
+#   WINDOWS_RUN_BUILD  build-windows-run  the Windows program alone (windows, bench)
 
 BUILD      ?= build
 GLFW_BUILD ?= build-glfw
@@ -16,15 +37,23 @@ ASAN_BUILD ?= build-asan
 ARM_BUILD  ?= build-aarch64
 WEB_BUILD  ?= build-web
 WINDOWS_BUILD ?= build-windows
+RUN_BUILD  ?= build-run
+WINDOWS_RUN_BUILD ?= build-windows-run
 WEB_PORT   ?= 8000
 JOBS       ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu)
 
 BUILD_PACKAGES = cmake g++ make gzip console-setup-linux libglfw3-dev libgl-dev libgl1-mesa-dri \
                  libx11-dev libxext-dev libxrandr-dev
-TEST_PACKAGES  = $(BUILD_PACKAGES) googletest libgtest-dev xvfb xauth xdotool imagemagick faketime \
-                 x11-utils x11-apps libxtst-dev procps openbox x11-xserver-utils \
-                 x11-xkb-utils libxdamage-dev g++-aarch64-linux-gnu qemu-user \
-                 weston libwayland-dev
+# A desktop build with its tests: GoogleTest, and the libraries of the render and end-to-end
+# tools (X's test and damage extensions) and of the Wayland probe.
+TESTS_PACKAGES = $(BUILD_PACKAGES) googletest libgtest-dev libxtst-dev libxdamage-dev libwayland-dev
+XVFB_PACKAGES  = xvfb xauth
+RENDER_PACKAGES = $(TESTS_PACKAGES) $(XVFB_PACKAGES) openbox
+E2E_PACKAGES   = $(TESTS_PACKAGES) $(XVFB_PACKAGES) xdotool imagemagick faketime x11-utils x11-apps \
+                 procps openbox x11-xserver-utils x11-xkb-utils util-linux
+# The Wayland tier: weston and its clients, on its X11 backend in Xvfb where input is needed.
+WAYLAND_PACKAGES = $(TESTS_PACKAGES) $(XVFB_PACKAGES) xdotool weston
+ARM_PACKAGES   = $(TESTS_PACKAGES) g++-aarch64-linux-gnu qemu-user googletest
 BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth xdotool libxdamage-dev util-linux $(WINDOWS_PACKAGES) wine64
 # The web page: Emscripten (its JavaScript tools need acorn); for the web tier and its
 # benchmark, Chromium and Firefox ESR driven with puppeteer-core (npm installs it into the
@@ -38,7 +67,7 @@ WEB_PACKAGES   = cmake make gzip console-setup-linux emscripten binaryen nodejs 
 # ImageMagick and script's terminal.
 WINDOWS_PACKAGES      = cmake make gzip console-setup-linux g++ g++-mingw-w64-x86-64-posix \
                         binutils-mingw-w64-x86-64 python3 python3-glad
-WINDOWS_TEST_PACKAGES = $(WINDOWS_PACKAGES) wine64 googletest xvfb xauth xdotool x11-utils imagemagick bsdutils
+WINDOWS_TEST_PACKAGES = $(WINDOWS_PACKAGES) $(E2E_PACKAGES) wine64 googletest bsdutils
 WINDOWS_CONFIG = -DCMAKE_TOOLCHAIN_FILE=kit/windows/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
 # Emscripten's tools find Debian's node modules, and keep the libraries they build in the
 # build folder: Debian's own cache is read-only and incomplete.
@@ -53,48 +82,117 @@ else
 ENSURE := @tools/ensure-packages.sh
 endif
 
-.PHONY: run test bench build clean web web-build windows
+# Each folder configured one way only, whichever target configures it.
+CONFIGURE      = cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_TESTS=ON \
+                 -DSKETCH_WEB_BUILD=$(abspath $(WEB_BUILD))
+CONFIGURE_X11  = $(CONFIGURE) -B $(BUILD) >/dev/null
+CONFIGURE_GLFW = $(CONFIGURE) -B $(GLFW_BUILD) -DKIT_X11=OFF >/dev/null
+CONFIGURE_ASAN = cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSKETCH_SANITIZE=ON -DSKETCH_TESTS=ON >/dev/null
+CONFIGURE_RUN  = cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_TESTS=OFF >/dev/null
+# Runs one tier's tests in a folder: $(call CTEST,FOLDER,LABELS)
+CTEST          = cd $(1) && ctest --output-on-failure -j $(JOBS) $(if $(2),-L '$(2)')
+
+# The tiers `make test` runs, in this order; elsewhere than Linux, those that need no Xvfb,
+# Wine or Emscripten.
+ifeq ($(shell uname -s),Linux)
+TEST_TIERS = test-unit test-render test-e2e test-web test-wayland test-windows test-asan test-aarch64
+else
+TEST_TIERS = test-unit
+endif
+
+.PHONY: run build bench clean web web-build windows test $(TEST_TIERS)
+# One target at a time: each drives CMake and ctest on every core itself, and tiers share
+# folders.
+.NOTPARALLEL:
+
+test: $(TEST_TIERS)
 
 build:
 	$(ENSURE) $(BUILD_PACKAGES)
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target sketch
+	@$(CONFIGURE_RUN)
+	@cmake --build $(RUN_BUILD) -j $(JOBS) --target sketch
 
 run: build
-	./$(BUILD)/sketch
+	./$(RUN_BUILD)/sketch
 
 ifeq ($(shell uname -s),Linux)
-test:
-	$(ENSURE) $(TEST_PACKAGES)
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_TESTS=ON >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSKETCH_SANITIZE=ON -DSKETCH_TESTS=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-# The desktop on GLFW and GL alone (no X11): its tiers under Xvfb through GLFW's X11 backend,
-# and the Wayland tier, the same program on GLFW's Wayland build under weston (the build
-# fetches that library with apt-get download).
-	@cmake -S . -B $(GLFW_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIT_X11=OFF -DSKETCH_TESTS=ON >/dev/null
-	@cmake --build $(GLFW_BUILD) -j $(JOBS)
-	@$(MAKE) --no-print-directory web-build
-	@cmake -S . -B $(ARM_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DSKETCH_CORE_ONLY=ON \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_HOST_RASTER_DIGESTS=$(abspath $(BUILD))/tests/unit/raster_digests >/dev/null
-	@cmake --build $(ARM_BUILD) -j $(JOBS)
+test-unit:
+	$(ENSURE) $(TESTS_PACKAGES)
+	@$(CONFIGURE_X11)
+	@cmake --build $(BUILD) -j $(JOBS) --target unit_tier
+	@$(CONFIGURE_GLFW)
+	@cmake --build $(GLFW_BUILD) -j $(JOBS) --target unit_tier
+	$(call CTEST,$(BUILD),unit)
+	$(call CTEST,$(GLFW_BUILD),unit)
+
+# The desktop on GLFW and GL alone (no X11) runs the render and end-to-end tiers too, under
+# Xvfb through GLFW's X11 backend.
+test-render:
+	$(ENSURE) $(RENDER_PACKAGES)
+	@$(CONFIGURE_X11)
+	@cmake --build $(BUILD) -j $(JOBS) --target render_tier
+	@$(CONFIGURE_GLFW)
+	@cmake --build $(GLFW_BUILD) -j $(JOBS) --target render_tier
+	$(call CTEST,$(BUILD),render)
+	$(call CTEST,$(GLFW_BUILD),render)
+
+test-e2e:
+	$(ENSURE) $(E2E_PACKAGES)
+	@$(CONFIGURE_X11)
+	@cmake --build $(BUILD) -j $(JOBS) --target e2e_tier
+	@$(CONFIGURE_GLFW)
+	@cmake --build $(GLFW_BUILD) -j $(JOBS) --target e2e_tier
+	$(call CTEST,$(BUILD),e2e)
+	$(call CTEST,$(GLFW_BUILD),e2e)
+
+# The pages from the page's build; the tests, the reference frames and the driver from the
+# desktop build's.
+test-web: web-build
+	$(ENSURE) $(TESTS_PACKAGES) $(XVFB_PACKAGES)
+	@$(CONFIGURE_X11)
+	@cmake --build $(BUILD) -j $(JOBS) --target web_tier
+	$(call CTEST,$(BUILD),web)
+
+# The same program on GLFW's Wayland build (the build fetches that library with apt-get
+# download), under weston.
+test-wayland:
+	$(ENSURE) $(WAYLAND_PACKAGES)
+	@$(CONFIGURE_GLFW)
+	@cmake --build $(GLFW_BUILD) -j $(JOBS) --target wayland_tier
+	$(call CTEST,$(GLFW_BUILD),wayland)
+
+# Its end-to-end scenarios are judged by the desktop build's probe and frame counter.
+test-windows:
 	$(ENSURE) $(WINDOWS_TEST_PACKAGES)
+	@$(CONFIGURE_X11)
+	@cmake --build $(BUILD) -j $(JOBS) --target e2e_tier
 	@cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CONFIG) -DSKETCH_TESTS=ON \
 	       -DSKETCH_E2E_TOOLS=$(abspath $(BUILD))/tests/e2e >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(GLFW_BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|render|e2e|wayland'
-	cd $(ARM_BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|render|leak'
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(call CTEST,$(WINDOWS_BUILD))
+
+test-asan:
+	$(ENSURE) $(E2E_PACKAGES)
+	@$(CONFIGURE_ASAN)
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	$(call CTEST,$(ASAN_BUILD),unit|render|leak)
+
+# The rasterizer's digests compared with the desktop build's, drawn on this machine.
+test-aarch64:
+	$(ENSURE) $(ARM_PACKAGES)
+	@$(CONFIGURE_X11)
+	@cmake --build $(BUILD) -j $(JOBS) --target raster_digests
+	@cmake -S . -B $(ARM_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DSKETCH_CORE_ONLY=ON \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_HOST_RASTER_DIGESTS=$(abspath $(BUILD))/tests/unit/raster_digests >/dev/null
+	@cmake --build $(ARM_BUILD) -j $(JOBS)
+	$(call CTEST,$(ARM_BUILD))
 else
-# Elsewhere (macOS) the tiers that need Xvfb, Wine or Emscripten cannot run: the unit tier.
-test:
+# Elsewhere (macOS) the unit tier of the one desktop build.
+test-unit:
 	$(ENSURE) $(BUILD_PACKAGES)
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_TESTS=ON >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target unit_tests out_of_memory_tests
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+	@$(CONFIGURE_X11)
+	@cmake --build $(BUILD) -j $(JOBS) --target unit_tier
+	$(call CTEST,$(BUILD),unit)
 endif
 
 # First on two cores, as a small machine has them: the X server and the benchmark both held
@@ -103,15 +201,16 @@ endif
 # the same two cores.
 bench:
 	$(ENSURE) $(BENCH_PACKAGES)
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKETCH_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target sketch_bench sketch bench_frames frame_cost
-	LP_NUM_THREADS=2 taskset -c 0,1 tests/with-xvfb.sh ./$(BUILD)/bench/sketch_bench
-	tests/with-xvfb.sh ./$(BUILD)/bench/sketch_bench
-	bench/cpu_use.sh ./$(BUILD)/sketch ./$(BUILD)/bench/bench_frames
-	@cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CONFIG) -DSKETCH_TESTS=OFF >/dev/null
-	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target frame_cost
-	@tests/windows/boot-prefix.sh $(abspath $(WINDOWS_BUILD))/wine/bench >/dev/null
-	bench/windows_row.sh ./$(BUILD)/bench/frame_cost ./$(WINDOWS_BUILD)/bench/frame_cost.exe $(abspath $(WINDOWS_BUILD))/wine/bench
+	@$(CONFIGURE_RUN)
+	@cmake --build $(RUN_BUILD) -j $(JOBS) --target sketch_bench sketch bench_frames frame_cost
+	LP_NUM_THREADS=2 taskset -c 0,1 tests/with-xvfb.sh ./$(RUN_BUILD)/bench/sketch_bench
+	tests/with-xvfb.sh ./$(RUN_BUILD)/bench/sketch_bench
+	bench/cpu_use.sh ./$(RUN_BUILD)/sketch ./$(RUN_BUILD)/bench/bench_frames
+	@cmake -S . -B $(WINDOWS_RUN_BUILD) $(WINDOWS_CONFIG) -DSKETCH_TESTS=OFF >/dev/null
+	@cmake --build $(WINDOWS_RUN_BUILD) -j $(JOBS) --target frame_cost
+	@tests/windows/boot-prefix.sh $(abspath $(WINDOWS_RUN_BUILD))/wine/bench >/dev/null
+	bench/windows_row.sh ./$(RUN_BUILD)/bench/frame_cost ./$(WINDOWS_RUN_BUILD)/bench/frame_cost.exe \
+	  $(abspath $(WINDOWS_RUN_BUILD))/wine/bench
 
 # The page's two modules: one thread, and threads (a second build, its pages beside the first's).
 web-build:
@@ -127,8 +226,9 @@ web: web-build
 
 windows:
 	$(ENSURE) $(WINDOWS_PACKAGES)
-	@cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CONFIG) -DSKETCH_TESTS=OFF >/dev/null
-	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target sketch
+	@cmake -S . -B $(WINDOWS_RUN_BUILD) $(WINDOWS_CONFIG) -DSKETCH_TESTS=OFF >/dev/null
+	@cmake --build $(WINDOWS_RUN_BUILD) -j $(JOBS) --target sketch
 
 clean:
-	rm -rf $(BUILD) $(GLFW_BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(ARM_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(GLFW_BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(ARM_BUILD) $(WINDOWS_BUILD) $(RUN_BUILD) \
+	       $(WINDOWS_RUN_BUILD)
