@@ -8,7 +8,11 @@
 # make test-windows  the Windows build's unit, render and end-to-end tiers under Wine
 # make test-asan     the unit, render and leak tests under AddressSanitizer and UBSan
 # make test-aarch64  core's unit tests cross-built for aarch64, under qemu-user
+# make test-dist     what make dist made: the validators, and each package installed, run and
+#                    removed as a user would (it installs and purges the package circles here)
 # make bench         frame cost of the renderers, side by side
+# make dist          the release into dist/ (packaging/dist.sh): circles_VERSION_amd64.deb, the
+#                    Windows installer and zip, the page's zip, the source tarball, SHA256SUMS
 # make web           build the sketch as a web page and serve it on 127.0.0.1 (WEB_PORT, 0 for
 #                    any free one)
 # make windows       build the sketch for Windows: build-windows-run/sketch.exe, one
@@ -30,6 +34,8 @@
 #   WINDOWS_BUILD      build-windows  the Windows build, tests on
 #   RUN_BUILD          build-run      the program and the benchmark, no tests (run, build, bench)
 #   WINDOWS_RUN_BUILD  build-windows-run  the Windows program alone (windows, bench)
+#   DIST_BUILD         build-dist     the release's desktop build and the dist tier (its Windows
+#                                     and page builds beside it: build-dist-windows, -web)
 
 BUILD      ?= build
 GLFW_BUILD ?= build-glfw
@@ -39,6 +45,7 @@ WEB_BUILD  ?= build-web
 WINDOWS_BUILD ?= build-windows
 RUN_BUILD  ?= build-run
 WINDOWS_RUN_BUILD ?= build-windows-run
+DIST_BUILD ?= build-dist
 WEB_PORT   ?= 8000
 JOBS       ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu)
 
@@ -68,6 +75,10 @@ WEB_PACKAGES   = cmake make gzip console-setup-linux emscripten binaryen nodejs 
 WINDOWS_PACKAGES      = cmake make gzip console-setup-linux g++ g++-mingw-w64-x86-64-posix \
                         binutils-mingw-w64-x86-64 python3 python3-glad
 WINDOWS_TEST_PACKAGES = $(WINDOWS_PACKAGES) $(E2E_PACKAGES) wine64 googletest bsdutils
+# The dist tier: the validators, the end-to-end tools, Wine and the browsers (dist.sh installs
+# what the release's builds need).
+DIST_TEST_PACKAGES = $(E2E_PACKAGES) lintian desktop-file-utils appstream unzip file wine64 chromium \
+                     firefox-esr python3-pil nodejs npm
 WINDOWS_CONFIG = -DCMAKE_TOOLCHAIN_FILE=kit/windows/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
 # Emscripten's tools find Debian's node modules, and keep the libraries they build in the
 # build folder: Debian's own cache is read-only and incomplete.
@@ -95,12 +106,13 @@ CTEST          = cd $(1) && ctest --output-on-failure -j $(JOBS) $(if $(2),-L '$
 # The tiers `make test` runs, in this order; elsewhere than Linux, those that need no Xvfb,
 # Wine or Emscripten.
 ifeq ($(shell uname -s),Linux)
-TEST_TIERS = test-unit test-render test-e2e test-web test-wayland test-windows test-asan test-aarch64
+TEST_TIERS = test-unit test-render test-e2e test-web test-wayland test-windows test-asan test-aarch64 \
+             test-dist
 else
 TEST_TIERS = test-unit
 endif
 
-.PHONY: run build bench clean web web-build windows test $(TEST_TIERS)
+.PHONY: run build bench clean web web-build windows test dist test-dist $(TEST_TIERS)
 # One target at a time: each drives CMake and ctest on every core itself, and tiers share
 # folders.
 .NOTPARALLEL:
@@ -177,6 +189,11 @@ test-asan:
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(call CTEST,$(ASAN_BUILD),unit|render|leak)
 
+# The release as make dist made it, installed and removed as a user would.
+test-dist: dist
+	$(ENSURE) $(DIST_TEST_PACKAGES)
+	$(call CTEST,$(DIST_BUILD),dist)
+
 # The rasterizer's digests compared with the desktop build's, drawn on this machine.
 test-aarch64:
 	$(ENSURE) $(ARM_PACKAGES)
@@ -224,6 +241,10 @@ web-build:
 web: web-build
 	kit/web/serve.py $(WEB_BUILD)/page $(WEB_PORT)
 
+# The release, in build folders of its own; dist.sh installs what its builds need.
+dist:
+	DIST_BUILD=$(DIST_BUILD) packaging/dist.sh $(JOBS)
+
 windows:
 	$(ENSURE) $(WINDOWS_PACKAGES)
 	@cmake -S . -B $(WINDOWS_RUN_BUILD) $(WINDOWS_CONFIG) -DSKETCH_TESTS=OFF >/dev/null
@@ -231,4 +252,4 @@ windows:
 
 clean:
 	rm -rf $(BUILD) $(GLFW_BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(ARM_BUILD) $(WINDOWS_BUILD) $(RUN_BUILD) \
-	       $(WINDOWS_RUN_BUILD)
+	       $(WINDOWS_RUN_BUILD) $(DIST_BUILD) $(DIST_BUILD)-windows $(DIST_BUILD)-web dist

@@ -14,8 +14,8 @@ jobs=${1:-$(nproc)}
 DIST=${DIST:-dist}
 # The desktop release folder holds the dist tests too; the test tier's tools come from there.
 DIST_BUILD=${DIST_BUILD:-build-dist}
-WINDOWS_DIST_BUILD=${WINDOWS_DIST_BUILD:-build-dist-windows}
-WEB_DIST_BUILD=${WEB_DIST_BUILD:-build-dist-web}
+WINDOWS_DIST_BUILD=${WINDOWS_DIST_BUILD:-$DIST_BUILD-windows}
+WEB_DIST_BUILD=${WEB_DIST_BUILD:-$DIST_BUILD-web}
 
 # What the three builds and the packages need, as the Makefile's targets install it.
 if command -v apt-get >/dev/null; then
