@@ -209,12 +209,16 @@ raster::DrawBand drawerOf(RasterIsa isa) {
         case RasterIsa::Plain: return raster::kDrawBandPlain;
         case RasterIsa::Sse2: return raster::kDrawBandSse2;
         case RasterIsa::Avx2: return raster::kDrawBandAvx2;
+        case RasterIsa::Avx512: return raster::kDrawBandAvx512;
     }
     return nullptr;
 }
 
 bool cpuHas(RasterIsa isa) {
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    if (isa == RasterIsa::Avx512)
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl");
     if (isa == RasterIsa::Avx2) return __builtin_cpu_supports("avx2");
     if (isa == RasterIsa::Sse2) return __builtin_cpu_supports("sse2");
 #endif
@@ -222,7 +226,7 @@ bool cpuHas(RasterIsa isa) {
     return true;  // what the build has, the target has
 }
 
-constexpr RasterIsa kWidestFirst[] = {RasterIsa::Avx2, RasterIsa::Sse2, RasterIsa::Plain};
+constexpr RasterIsa kWidestFirst[] = {RasterIsa::Avx512, RasterIsa::Avx2, RasterIsa::Sse2, RasterIsa::Plain};
 
 RasterIsa widestAvailable(RasterIsa most) {
     for (RasterIsa isa : kWidestFirst)
@@ -240,7 +244,7 @@ RasterIsa rasterIsa() {
     int isa = chosenIsa.load(std::memory_order_relaxed);
     if (isa < 0) {
         int unset = -1;
-        chosenIsa.compare_exchange_strong(unset, int(widestAvailable(RasterIsa::Avx2)));
+        chosenIsa.compare_exchange_strong(unset, int(widestAvailable(RasterIsa::Avx512)));
         isa = chosenIsa.load(std::memory_order_relaxed);
     }
     return RasterIsa(isa);
@@ -263,6 +267,7 @@ const char* rasterIsaName(RasterIsa isa) {
         case RasterIsa::Plain: return "plain";
         case RasterIsa::Sse2: return "sse2";
         case RasterIsa::Avx2: return "avx2";
+        case RasterIsa::Avx512: return "avx512";
     }
     return "?";
 }

@@ -12,8 +12,8 @@
 // Stages (raster.cpp): prepare each shape once, pair each core with the disc under it, bin
 // the shapes into bands of kBandRows rows, then draw the bands, each by one thread, every
 // shape that touches it in list order (raster_band.h); the result does not depend on how many
-// threads there are. The span kernels come in plain C++, SSE2 and AVX2 (raster_spans.h), the
-// widest the CPU has chosen at run time; all give the same pixels. Shapes with a non-finite
+// threads there are. The span kernels come in plain C++, SSE2, AVX2 and AVX-512
+// (raster_spans.h), the widest the CPU has chosen at run time; all give the same pixels. Shapes with a non-finite
 // coordinate, lines whose length overflows a float and discs of fewer than three sides draw
 // nothing.
 #pragma once
@@ -47,20 +47,20 @@ void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, in
 size_t rasterStorageBytes();
 
 // The instruction sets the span kernels come in, narrowest first.
-enum class RasterIsa { Plain, Sse2, Avx2 };
+enum class RasterIsa { Plain, Sse2, Avx2, Avx512 };
 
 // Whether this build and CPU can draw with `isa`.
 bool rasterIsaAvailable(RasterIsa isa);
 
 // What rasterize draws with: the widest available unless set. setRasterIsa sets it, for every
 // thread's next frame, and refuses (false) a set that is not available; limitRasterIsa sets
-// the widest available up to the one named ("plain", "sse2", "avx2"; another name changes
+// the widest available up to the one named ("plain", "sse2", "avx2", "avx512"; another name changes
 // nothing), as a platform does at start from its KIT_RASTER_ISA setting. Not to be called
 // while a frame is drawn.
 RasterIsa rasterIsa();
 bool setRasterIsa(RasterIsa isa);
 void limitRasterIsa(const char* name);
 
-const char* rasterIsaName(RasterIsa isa);  // "plain", "sse2", "avx2"
+const char* rasterIsaName(RasterIsa isa);  // "plain", "sse2", "avx2", "avx512"
 
 }  // namespace kit

@@ -1,6 +1,6 @@
 // Drawing one band of rows: the background, then every shape that touches the band in list
 // order. Written once over a span-kernel struct of raster_spans.h and compiled once per
-// instruction set (raster_band_plain.cpp, _sse2.cpp, _avx2.cpp); internal linkage
+// instruction set (raster_band_plain.cpp, _sse2.cpp, _avx2.cpp, _avx512.cpp); internal linkage
 // throughout, as there.
 //
 // A disc's scanline is a fully covered span, blended with one alpha, and a fringe on either
@@ -9,10 +9,12 @@
 // overlap along the segment times the overlap across it. A glyph is its bitmap.
 //
 // Row bounds are worked out kLanes rows at a time. The plain path then draws pixel by pixel,
-// finding each fringe pixel's nearest edge by a climb from the last one's; the wider paths
-// set a shape's fringe and line pixels aside and take their coverage kLanes pixels at a time
-// whatever rows they lie on, the nearest edge read from the pixel's angle. Both give the
-// same float for every pixel, so every path draws the same pixels.
+// finding each fringe pixel's nearest edge by a climb from the last one's. The wider paths
+// set a disc's fringe pixels aside and take their coverage kLanes pixels at a time whatever
+// rows they lie on, the nearest edge read from the pixel's angle; a line's rows they draw
+// as tiles, each short row's run in a window of four pixels where it lies, kLanes / 4 rows
+// a register, and a longer run kLanes pixels at a time along its row. Both give the same
+// float for every pixel, so every path draws the same pixels.
 #pragma once
 
 #include <math.h>
@@ -55,17 +57,17 @@ KIT_ROW_INLINE float nearestEdge(const float* normals, int n, float dx, float dy
 }
 
 // Pixels of one shape waiting for their coverage, taken kLanes at a time whatever rows they
-// lie on: a disc's fringe is a pixel or two a row, a steep line's a few, and row by row each
-// would pay a register's set-up for them. A word a pixel, its column and, in the top bits,
+// lie on: a disc's fringe is a pixel or two a row, and row by row each would pay a
+// register's set-up for them. A word a pixel, its column and, in the top bits,
 // its row within the band: one store each as they are set aside. Images whose rows lie
 // kWidestLanesStride pixels apart or more take the plain path (raster.cpp).
 struct Pending {
-    static constexpr int kCapacity = 512, kSlack = 8, kRowShift = 27;
+    static constexpr int kCapacity = 512, kSlack = 16, kRowShift = 27;
     static constexpr uint32_t kColumns = (1u << kRowShift) - 1;
     static_assert(kBandRows <= (1 << (32 - kRowShift)) && raster::kWidestLanesStride <= kColumns,
                   "a band's rows fit above the column");
     int count = 0;
-    alignas(32) uint32_t at[kCapacity + kSlack];
+    alignas(64) uint32_t at[kCapacity + kSlack];
 
     // The pixels [from, to) of the band's row `row`; `flush(*this)` empties the list when it
     // is full.
@@ -178,7 +180,7 @@ struct BandPath {
     // Blends the lanes' pixels; those of lanes past `lanes` are left as they are.
     static KIT_ROW_INLINE void blendPending(uint32_t* base, const int32_t* offsets, F levels, uint32_t source,
                                             int lanes) {
-        alignas(32) uint32_t out[W];
+        alignas(64) uint32_t out[W];
         S::store(out, S::blendLevels(S::gather(base, offsets), levels, source));
         if (lanes == W) {  // a count the compiler can unroll
             for (int j = 0; j < W; ++j) base[offsets[j]] = out[j];
@@ -198,7 +200,7 @@ struct BandPath {
     // Each lane's pixel of a pending word: its offset from the band's first pixel, and its
     // centre less the shape's origin.
     struct Lane {
-        alignas(32) int32_t offsets[W];
+        alignas(64) int32_t offsets[W];
         F px, dy;
     };
 
@@ -228,17 +230,71 @@ struct BandPath {
         p.count = 0;
     }
 
-    static KIT_OUT_OF_LINE void flushLine(const Item& it, Pending& p, const BandRows& rows) {
-        if (p.count == 0) return;
-        p.pad(W);
-        const F alpha = S::splat(it.alpha01);
-        for (int i = 0; i < p.count; i += W) {
-            Lane l;
-            lanesAt(p.at + i, rows, it.x, it.y, l);
-            blendPending(rows.base, l.offsets, levelsOf(lineCoverage(it, l.px, l.dy), alpha), it.source,
-                         lesser(W, p.count - i));
+    // Runs of kLanes rows, lane j the row y + j: [from, to) and each row's centre less the
+    // shape's, all as floats.
+    struct Runs {
+        F from, to, dy;
+    };
+
+    // The runs of rows [0, rowsHere) from `rows` (row 0's first pixel) no longer than four
+    // pixels, each in a window of four placed within the image, kLanes / 4 rows a register;
+    // a window's lanes beyond its run are left as they are. `levels` gives each lane's
+    // level from its column and its row's dy.
+    template <class Levels>
+    static KIT_ROW_INLINE void tiles(uint32_t* rows, size_t stride, int rowsHere, const Runs& r, int width,
+                                     uint32_t source, Levels&& levels) {
+        constexpr int R = W / 4;  // rows a register
+        const F start = S::min(r.from, S::splat(float(width - 4)));
+        const F to = S::select(S::greater(S::sub(r.to, r.from), S::splat(4)), r.from, r.to);
+        alignas(64) int32_t at[W], from[W], until[W];
+        S::storeInts(at, S::truncated(start));
+        S::storeInts(from, S::truncated(r.from));
+        S::storeInts(until, S::truncated(to));
+        alignas(16) uint32_t spare[4];  // what the windows of rows with nothing to draw read and write
+        for (int p = 0; p < 4; ++p) {
+            uint32_t* window[R];
+            bool any = false;
+            for (int i = 0; i < R; ++i) {
+                const int j = p * R + i;
+                const bool here = j < rowsHere && from[j] < until[j];
+                any = any || here;
+                window[i] = here ? rows + size_t(j) * stride + at[j] : spare;
+            }
+            if (!any) continue;
+            const F column = S::add(S::spread(start, p), S::windowLanes());
+            const M in = S::both(S::atLeast(column, S::spread(r.from, p)), S::less(column, S::spread(to, p)));
+            const auto pixels = S::loadWindows(window);
+            S::storeWindows(window,
+                            S::blendLevels(pixels, S::where(in, levels(column, S::spread(r.dy, p))), source));
         }
-        p.count = 0;
+    }
+
+    // A run along one row, [from, to), kLanes pixels at a time, the last block moved back to
+    // end at the image's edge (at least kLanes wide): pixels of a block outside the run are
+    // blended at level 0 and left as they are.
+    template <class Levels>
+    static void along(uint32_t* row, int from, int to, int width, float dy, uint32_t source, Levels&& levels) {
+        const F dyv = S::splat(dy), end = S::splat(float(to));
+        for (int i = from; i < to; i += W) {
+            const int at = lesser(i, width - W);
+            const F column = S::lanesFrom(at);
+            const M in = S::both(S::atLeast(column, S::splat(float(i))), S::less(column, end));
+            S::storePixels(row + at, S::blendLevels(S::loadInts(row + at), S::where(in, levels(column, dyv)), source));
+        }
+    }
+
+    // Both: the short runs as tiles, the rest along their rows.
+    template <class Levels>
+    static KIT_ROW_INLINE void runs(uint32_t* rows, size_t stride, int rowsHere, const Runs& r, int width,
+                                    uint32_t source, Levels&& levels) {
+        tiles(rows, stride, rowsHere, r, width, source, levels);
+        alignas(64) int32_t from[W], to[W];
+        alignas(64) float dy[W];
+        S::storeInts(from, S::truncated(r.from));
+        S::storeInts(to, S::truncated(r.to));
+        S::storeFloats(dy, r.dy);
+        for (int j = 0; j < rowsHere; ++j)
+            if (to[j] - from[j] > 4) along(rows + size_t(j) * stride, from[j], to[j], width, dy[j], source, levels);
     }
 
     // pixelFrom and pixelUntil a lane a row, in floats: every bound is a whole number no
@@ -262,7 +318,7 @@ struct BandPath {
     // The pixels each of kLanes rows from y reaches, [from, to), and those it covers fully,
     // [fullFrom, fullTo); rows the disc misses are empty.
     struct DiscRows {
-        alignas(32) int32_t from[W], to[W], fullFrom[W], fullTo[W];
+        alignas(64) int32_t from[W], to[W], fullFrom[W], fullTo[W];
     };
 
     static KIT_OUT_OF_LINE void discRows(const Item& it, int y, int width, DiscRows& r) {
@@ -366,47 +422,27 @@ struct BandPath {
         const int width = b.width, first = greater(y0, it.top), end = lesser(y1, it.bottom);
         const float invUx = ux != 0 ? 1 / ux : 0, invNx = nx != 0 ? 1 / nx : 0;
         uint32_t* base = b.pixels + size_t(y0) * b.stride;
-        Pending pending;
-        const BandRows band{base, y0, b.stride};
-        auto flush = [&](auto& p) { flushLine(it, p, band); };
+        const F half = S::splat(0.5f), start = S::splat(x0), alpha = S::splat(it.alpha01);
+        auto levels = [&](F column, F py) {
+            return levelsOf(lineCoverage(it, S::sub(S::add(column, half), start), py), alpha);
+        };
         for (int y = first; y < end; y += W) {
-            const F py = S::sub(S::add(S::lanesFrom(y), S::splat(0.5f)), S::splat(it.y));
+            const F py = S::sub(S::add(S::lanesFrom(y), half), S::splat(it.y));
             Reach r{S::splat(-1e30f), S::splat(1e30f)};
             slab(r, ux, invUx, S::mul(py, S::splat(uy)), -0.5f, len + 0.5f);
             slab(r, nx, invNx, S::mul(py, S::splat(ny)), -it.line.reach, it.line.reach);
             const M some = S::less(r.lo, r.hi);
-            const F w = S::splat(float(width)), start = S::splat(x0);
-            alignas(32) int32_t from[W], to[W];
-            S::storeInts(from, S::truncated(S::where(some, pixelsFrom(S::add(start, r.lo), w))));
-            S::storeInts(to, S::truncated(S::where(some, pixelsUntil(S::add(start, r.hi), w))));
-            for (int j = 0, rows = lesser(W, end - y); j < rows; ++j) {
-                uint32_t* row = base + size_t(y + j - y0) * b.stride;
-                if constexpr (W == 1)
-                    for (int i = from[j]; i < to[j]; ++i)
-                        S::blendLevels(row + i, levelsOf(lineCoverage(it, i + 0.5f - x0, py), it.alpha01),
-                                       it.source);
-                else if (to[j] - from[j] >= W && width >= W)
-                    lineBlocks(it, row, from[j], to[j], width, (y + j) + 0.5f - it.y);
-                else
-                    pending.add(from[j], to[j], y + j - y0, flush);
+            const F w = S::splat(float(width));
+            const F from = S::where(some, pixelsFrom(S::add(start, r.lo), w)),
+                    to = S::where(some, pixelsUntil(S::add(start, r.hi), w));
+            const int rowsHere = lesser(W, end - y);
+            uint32_t* rows = base + size_t(y - y0) * b.stride;
+            if constexpr (W == 1) {
+                for (int i = int(from); i < int(to); ++i)
+                    S::blendLevels(rows + i, levels(float(i), py), it.source);
+            } else {
+                runs(rows, b.stride, rowsHere, {from, to, py}, width, it.source, levels);
             }
-        }
-        if constexpr (W > 1) flush(pending);
-    }
-
-    // A long run of a line along one row, [from, to), kLanes pixels at a time, the last block
-    // moved back to end at the image's edge: pixels of a block outside the run are blended at
-    // level 0 and left as they are.
-    static void lineBlocks(const Item& it, uint32_t* row, int from, int to, int width, float py) {
-        const F pyv = S::splat(py), half = S::splat(0.5f), x0 = S::splat(it.x), alpha = S::splat(it.alpha01),
-                end = S::splat(float(to));
-        for (int i = from; i < to; i += W) {
-            const int at = lesser(i, width - W);
-            const F index = S::lanesFrom(at);
-            const F levels =
-                S::where(S::both(S::atLeast(index, S::splat(float(i))), S::less(index, end)),
-                         levelsOf(lineCoverage(it, S::sub(S::add(index, half), x0), pyv), alpha));
-            S::storePixels(row + at, S::blendLevels(S::loadInts(row + at), levels, it.source));
         }
     }
 
@@ -424,6 +460,11 @@ struct BandPath {
     }
 
     static void drawBand(const Bands& b, int band) {
+        if constexpr (W > 1)
+            if (b.width < W) {  // narrower than a register
+                BandPath<PlainSpans>::drawBand(b, band);
+                return;
+            }
         const int y0 = band * kBandRows, y1 = lesser(b.height, y0 + kBandRows);
         for (int y = y0; y < y1; ++y) S::fill(b.pixels + size_t(y) * b.stride, b.width, b.background);
         for (uint32_t k = b.bandStart[band]; k < b.bandStart[band + 1]; ++k) {

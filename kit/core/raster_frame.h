@@ -60,7 +60,7 @@ constexpr int kWidestLanesStride = 1 << 19;
 using DrawBand = void (*)(const Bands&, int band);
 
 // Each null where the build has no such path.
-extern const DrawBand kDrawBandPlain, kDrawBandSse2, kDrawBandAvx2;
+extern const DrawBand kDrawBandPlain, kDrawBandSse2, kDrawBandAvx2, kDrawBandAvx512;
 
 }  // namespace raster
 }  // namespace kit

@@ -1,9 +1,24 @@
 // The rasterizer's span kernels, one struct per instruction set, side by side: PlainSpans (any
-// CPU), Sse2Spans, Avx2Spans. Each fills and blends runs of pixels and evaluates coverage in
-// `kLanes` float lanes; the band code in raster_band.h is written over these, so every path
-// computes each pixel's coverage with the same float operations in the same order and all
-// give the same pixels. A new instruction set is a struct here and a file like
-// raster_band_avx2.cpp.
+// CPU), Sse2Spans (and the browser's 128-bit SIMD through it), Avx2Spans, Avx512Spans. Each
+// fills and blends runs of pixels and evaluates coverage in `kLanes` float lanes; the band
+// code in raster_band.h is written over these, so every path computes each pixel's coverage
+// with the same float operations in the same order and all give the same pixels.
+//
+// A new instruction set touches, besides its struct here (every member the band code calls
+// on Avx2Spans, at its own width):
+//   kit/core/raster_band_<set>.cpp   its band drawer, null where the compiler lacks the set
+//   kit/core/raster_frame.h          the drawer's declaration
+//   kit/core/raster.h, raster.cpp    RasterIsa, its name, its place in the widest-first list
+//                                    and the default, the drawer's lookup and the CPU check
+//   kit/core/raster_band.h           Pending's slack (at least kLanes) and the alignment of
+//                                    the per-lane arrays (a register's width)
+//   kit/core/CMakeLists.txt          the file in kit_core, in the sources built without fused
+//                                    multiply-adds, its own compiler flags on that file alone
+//   tests/unit/raster_paths_test.cpp, tests/unit/tools/raster_digests.cpp   the list of sets
+//   tests/unit/CMakeLists.txt        the rasterizer tests' rerun with KIT_RASTER_ISA=<set>
+//   bench/limit_bench.cpp            the lane beside the blend limit of its width; a
+//                                    bench/blend_limit_<set>.cpp where there is none yet
+//   docs/platforms.md                KIT_RASTER_ISA's values
 //
 // Blending rounds as llvmpipe's 8-bit blend does:
 //     out = mul(source, alpha) + mul(destination, 255 - alpha)
@@ -24,7 +39,7 @@
 #include <wasm_simd128.h>
 #endif
 #endif
-#if defined(__AVX2__)
+#if defined(__AVX2__) || defined(__AVX512F__)
 #include <immintrin.h>
 #endif
 
@@ -188,6 +203,20 @@ struct Sse2Spans {
         out[2] = _mm_movelh_ps(t2, t3), out[3] = _mm_movehl_ps(t3, t2);
     }
 
+    static void storeFloats(float* out, F v) { _mm_storeu_ps(out, v); }
+
+    // Tiles: a window of four pixels on each of kLanes / 4 rows a register. spread: lane l
+    // takes v's lane p kLanes / 4 + l / 4, the row of its window; windowLanes: l mod 4, its
+    // column within the window.
+    static F spread(F v, int p) {
+        alignas(16) float a[4];
+        _mm_store_ps(a, v);
+        return _mm_set1_ps(a[p]);
+    }
+    static F windowLanes() { return _mm_setr_ps(0, 1, 2, 3); }
+    static I loadWindows(uint32_t* const (&at)[1]) { return loadInts(at[0]); }
+    static void storeWindows(uint32_t* const (&at)[1], I v) { storePixels(at[0], v); }
+
     // The background, four pixels a store: the loop fill_n makes of it at -O2 stores one at a
     // time, and an idle frame is nearly all clear.
     static void fill(uint32_t* p, int n, uint32_t value) {
@@ -335,6 +364,23 @@ struct Avx2Spans {
         out[0] = low(t0, t1), out[1] = high(t0, t1), out[2] = low(t2, t3), out[3] = high(t2, t3);
     }
 
+    static void storeFloats(float* out, F v) { _mm256_storeu_ps(out, v); }
+
+    // Tiles as Sse2Spans', two rows a register.
+    static F spread(F v, int p) {
+        const __m256i row = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+        return _mm256_permutevar8x32_ps(v, _mm256_add_epi32(row, _mm256_set1_epi32(2 * p)));
+    }
+    static F windowLanes() { return _mm256_setr_ps(0, 1, 2, 3, 0, 1, 2, 3); }
+    static I loadWindows(uint32_t* const (&at)[2]) {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at[0]))),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[1])), 1);
+    }
+    static void storeWindows(uint32_t* const (&at)[2], I v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at[0]), _mm256_castsi256_si128(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at[1]), _mm256_extracti128_si256(v, 1));
+    }
+
     static void fill(uint32_t* p, int n, uint32_t value) {
         int i = 0;
         const __m256i v = _mm256_set1_epi32(int(value));
@@ -395,6 +441,148 @@ struct Avx2Spans {
         const __m256i hi = _mm256_add_epi16(
             scale(src, ahi), scale(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, ahi)));
         return _mm256_packus_epi16(lo, hi);
+    }
+};
+#endif
+
+// ---- AVX-512 (F, BW, VL) ----------------------------------------------------------------
+
+#if defined(__AVX512F__) && defined(__AVX512BW__) && defined(__AVX512VL__)
+// Sixteen lanes, masks in mask registers; short spans and the image's last pixels take a
+// masked load and store rather than a block moved back or a tail pixel by pixel.
+struct Avx512Spans {
+    static constexpr int kLanes = 16;
+    using F = __m512;
+    using M = __mmask16;
+    using I = __m512i;
+
+    static F splat(float v) { return _mm512_set1_ps(v); }
+    static F lanesFrom(int first) {
+        return _mm512_add_ps(_mm512_cvtepi32_ps(_mm512_set1_epi32(first)),
+                             _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    }
+    static F add(F a, F b) { return _mm512_add_ps(a, b); }
+    static F sub(F a, F b) { return _mm512_sub_ps(a, b); }
+    static F mul(F a, F b) { return _mm512_mul_ps(a, b); }
+    static F min(F a, F b) { return _mm512_min_ps(a, b); }
+    static F max(F a, F b) { return _mm512_max_ps(a, b); }
+    static F abs(F a) {
+        return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_set1_epi32(0x7FFFFFFF)));
+    }
+    static M greater(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_GT_OQ); }
+    static M atLeast(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_GE_OQ); }
+    static M less(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
+    static M both(M a, M b) { return M(a & b); }
+    static F where(M m, F v) { return _mm512_maskz_mov_ps(m, v); }
+    static F select(M m, F a, F b) { return _mm512_mask_blend_ps(m, b, a); }
+    static F div(F a, F b) { return _mm512_div_ps(a, b); }
+    static I loadInts(const uint32_t* p) { return _mm512_loadu_si512(p); }
+    static void storePixels(uint32_t* p, I v) { _mm512_storeu_si512(p, v); }
+    static I splatInt(int v) { return _mm512_set1_epi32(v); }
+    static I andInts(I a, I b) { return _mm512_and_si512(a, b); }
+    static I addInts(I a, I b) { return _mm512_add_epi32(a, b); }
+    template <int Bits>
+    static I rightShift(I v) {
+        return _mm512_srli_epi32(v, Bits);
+    }
+    static I mulInts(I v, int k) { return _mm512_mullo_epi32(v, _mm512_set1_epi32(k)); }
+    static F sqrt(F v) { return _mm512_sqrt_ps(v); }
+    static I truncated(F v) { return _mm512_cvttps_epi32(v); }
+    static F fromInts(I v) { return _mm512_cvtepi32_ps(v); }
+    static void storeInts(int32_t* out, I v) { _mm512_storeu_si512(out, v); }
+    static void storeFloats(float* out, F v) { _mm512_storeu_ps(out, v); }
+
+    static I gather(const uint32_t* base, const int32_t* offsets) {
+        return _mm512_i32gather_epi32(_mm512_loadu_si512(offsets), base, 4);
+    }
+    static void store(uint32_t* out, I v) { _mm512_storeu_si512(out, v); }
+
+    // As Sse2Spans::pairsFrom, each register a gather.
+    static KIT_ROW_INLINE void pairsFrom(const float* pairs, I k, F (&out)[4]) {
+        const I at = _mm512_add_epi32(k, k);
+        out[0] = _mm512_i32gather_ps(at, pairs, 4), out[1] = _mm512_i32gather_ps(at, pairs + 1, 4);
+        out[2] = _mm512_i32gather_ps(at, pairs + 2, 4), out[3] = _mm512_i32gather_ps(at, pairs + 3, 4);
+    }
+
+    // Tiles as Sse2Spans', four rows a register.
+    static F spread(F v, int p) {
+        const I row = _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+        return _mm512_permutexvar_ps(_mm512_add_epi32(row, _mm512_set1_epi32(4 * p)), v);
+    }
+    static F windowLanes() { return _mm512_setr_ps(0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3); }
+    static I loadWindows(uint32_t* const (&at)[4]) {
+        auto four = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        I v = _mm512_castsi128_si512(four(at[0]));
+        v = _mm512_inserti32x4(v, four(at[1]), 1);
+        v = _mm512_inserti32x4(v, four(at[2]), 2);
+        return _mm512_inserti32x4(v, four(at[3]), 3);
+    }
+    static void storeWindows(uint32_t* const (&at)[4], I v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at[0]), _mm512_castsi512_si128(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at[1]), _mm512_extracti32x4_epi32(v, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at[2]), _mm512_extracti32x4_epi32(v, 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at[3]), _mm512_extracti32x4_epi32(v, 3));
+    }
+
+    static __mmask16 first(int n) { return __mmask16((1u << n) - 1); }  // n below 16
+
+    static void fill(uint32_t* p, int n, uint32_t value) {
+        int i = 0;
+        const I v = _mm512_set1_epi32(int(value));
+        for (; i + 16 <= n; i += 16) _mm512_storeu_si512(p + i, v);
+        if (i < n) _mm512_mask_storeu_epi32(p + i, first(n - i), v);
+    }
+
+    template <int Layers>
+    static KIT_ROW_INLINE void blendSolid(uint32_t* p, int n, const Layer (&layers)[Layers]) {
+        // As Sse2Spans::blendSolid, sixteen pixels a register.
+        const I zero = _mm512_setzero_si512();
+        I keep[Layers], bias[Layers];
+        for (int l = 0; l < Layers; ++l) {
+            keep[l] = _mm512_set1_epi16(short(255 - layers[l].alpha));
+            const I solid = _mm512_unpacklo_epi8(_mm512_set1_epi32(int(layers[l].solid)), zero);
+            bias[l] = _mm512_add_epi16(_mm512_slli_epi16(solid, 8), _mm512_set1_epi16(128));
+        }
+        auto blend = [&](I v) {
+            for (int l = 0; l < Layers; ++l) {
+                v = _mm512_mullo_epi16(v, keep[l]);
+                v = _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(v, bias[l]), _mm512_srli_epi16(v, 8)), 8);
+            }
+            return v;
+        };
+        auto sixteen = [&](I a) {
+            return _mm512_packus_epi16(blend(_mm512_unpacklo_epi8(a, zero)), blend(_mm512_unpackhi_epi8(a, zero)));
+        };
+        if (n < 16) {
+            if (n > 0) {
+                const __mmask16 k = first(n);
+                _mm512_mask_storeu_epi32(p, k, sixteen(_mm512_maskz_loadu_epi32(k, p)));
+            }
+            return;
+        }
+        // The last block overlapping the one before, as in Sse2Spans::blendSolid.
+        uint32_t* lastAt = p + n - 16;
+        const I last = sixteen(_mm512_loadu_si512(lastAt));
+        for (int i = 0; i + 16 < n; i += 16) _mm512_storeu_si512(p + i, sixteen(_mm512_loadu_si512(p + i)));
+        _mm512_storeu_si512(lastAt, last);
+    }
+
+    static KIT_ROW_INLINE I blendLevels(I d, F levels, uint32_t source) {
+        const I zero = _mm512_setzero_si512(), full = _mm512_set1_epi16(255), half = _mm512_set1_epi16(128);
+        const I a = _mm512_cvtps_epi32(levels);  // the current rounding: to even
+        // Laid out as Avx2Spans::blendLevels lays it, in each 128-bit quarter.
+        const I twice = _mm512_or_si512(a, _mm512_slli_epi32(a, 16));
+        const I alo = _mm512_unpacklo_epi32(twice, twice), ahi = _mm512_unpackhi_epi32(twice, twice);
+        const I src = _mm512_unpacklo_epi8(_mm512_set1_epi32(int(source)), zero);
+        auto scale = [&](I v, I k) {
+            v = _mm512_mullo_epi16(v, k);
+            return _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(v, _mm512_srli_epi16(v, 8)), half), 8);
+        };
+        const I lo =
+            _mm512_add_epi16(scale(src, alo), scale(_mm512_unpacklo_epi8(d, zero), _mm512_sub_epi16(full, alo)));
+        const I hi =
+            _mm512_add_epi16(scale(src, ahi), scale(_mm512_unpackhi_epi8(d, zero), _mm512_sub_epi16(full, ahi)));
+        return _mm512_packus_epi16(lo, hi);
     }
 };
 #endif

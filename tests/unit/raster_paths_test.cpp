@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr kit::RasterIsa kAll[] = {kit::RasterIsa::Plain, kit::RasterIsa::Sse2, kit::RasterIsa::Avx2};
+constexpr kit::RasterIsa kAll[] = {kit::RasterIsa::Plain, kit::RasterIsa::Sse2, kit::RasterIsa::Avx2,
+                                    kit::RasterIsa::Avx512};
 
 std::vector<uint32_t> drawWith(kit::RasterIsa isa, const kit::DrawList& list, int width, int height) {
     EXPECT_TRUE(kit::setRasterIsa(isa));
@@ -109,7 +110,7 @@ TEST(RasterPaths, RowsFarApartDrawAsRowsCloseTogether) {
     kit::setRasterIsa(before);
 }
 
-// ctest runs the rasterizer's tests once for each of KIT_RASTER_ISA=plain, sse2 and avx2.
+// ctest runs the rasterizer's tests once for each of KIT_RASTER_ISA=plain, sse2, avx2 and avx512.
 TEST(RasterPaths, TheEnvironmentChoosesThePath) {
     const char* wanted = std::getenv("KIT_RASTER_ISA");
     const kit::RasterIsa chosen = kit::rasterIsa();

@@ -12,7 +12,8 @@
 int main() {
     kit::BandPool pool(2);
     for (const raster_frames::Frame& f : raster_frames::frames()) {
-        for (kit::RasterIsa isa : {kit::RasterIsa::Plain, kit::RasterIsa::Sse2, kit::RasterIsa::Avx2}) {
+        for (kit::RasterIsa isa :
+             {kit::RasterIsa::Plain, kit::RasterIsa::Sse2, kit::RasterIsa::Avx2, kit::RasterIsa::Avx512}) {
             if (!kit::setRasterIsa(isa)) continue;
             std::vector<uint32_t> pixels(size_t(f.width) * f.height);
             kit::rasterize(f.list, pixels.data(), f.width, f.height, f.width, pool);
