@@ -92,11 +92,11 @@ case_versions() {
   local root got
   root=$(unpacked)
   [ "$(dpkg-deb -f "$DEB" Version)" = "$VERSION" ] || fail "the package's version is $(dpkg-deb -f "$DEB" Version)"
-  got=$(zcat "$root/usr/share/man/man1/circles.1.gz" | sed -n 's/^\.TH CIRCLES 1 "[^"]*" "circles \([^"]*\)".*/\1/p')
+  got=$( (zcat "$root/usr/share/man/man1/circles.1.gz" 2>/dev/null || true) | sed -n 's/^\.TH CIRCLES 1 "[^"]*" "circles \([^"]*\)".*/\1/p')
   [ "$got" = "$VERSION" ] || fail "the man page says version '$got'"
-  got=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$root/usr/share/metainfo/$APP_ID.metainfo.xml")
+  got=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$root/usr/share/metainfo/$APP_ID.metainfo.xml" 2>/dev/null || true)
   [ "$got" = "$VERSION" ] || fail "the AppStream release entry says '$got'"
-  got=$(zcat "$root/usr/share/doc/circles/changelog.gz" | sed -n '1s/^circles (\(.*\)) .*/\1/p')
+  got=$( (zcat "$root/usr/share/doc/circles/changelog.gz" 2>/dev/null || true) | sed -n '1s/^circles (\(.*\)) .*/\1/p')
   [ "$got" = "$VERSION" ] || fail "the changelog's entry says '$got'"
   unzip -q "$WINDOWS_ZIP" -d "$work/windows"
   got=$(python3 "$HERE/version_info.py" "$work/windows/circles-$VERSION-windows/circles.exe")

@@ -27,6 +27,10 @@ cleanup() {
 trap cleanup EXIT
 
 installed && fail "circles is installed already: this test installs and removes it itself"
+# Whatever on the system bears the name, before and after: what the package's scripts might
+# leave beside its own files. (Not the whole tree: other packages come and go meanwhile.)
+named() { find /usr /etc /opt /var -xdev -name '*circles*' 2>/dev/null | sort; }
+named >"$work/named-before"
 "${apt[@]}" install "$DEB" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "apt-get install $DEB"; }
 installed || fail "apt-get install succeeded but circles is not installed"
 got=$(dpkg-query -W -f='${Version}' circles)
@@ -56,5 +60,8 @@ while read -r path; do
   fi
 done <"$work/files"
 [ ${#left[@]} -eq 0 ] || fail "left behind after the purge: ${left[*]}"
+named >"$work/named-after"
+left_named=$(comm -13 "$work/named-before" "$work/named-after" | tr '\n' ' ')
+[ -z "$left_named" ] || fail "left behind after the purge: $left_named"
 note "removed: none of its $(grep -c . "$work/files") paths left"
 echo "PASS deb"
