@@ -12,8 +12,9 @@
 //                                     circle made there at SINCE_MS (wall clock) can have gone
 //   probe count N SECONDS             wait for a screenshot with exactly N whole cores
 //
-// Status: 0 the condition held, 1 it did not (with the reason on stderr), 2 usage or a
-// compositor that cannot be asked, 4 undecided (circle: seen too late to place it).
+// Status (probe_status.h): PROBE_HELD, the condition held; PROBE_FAILED, it did not (with the
+// reason on stderr); PROBE_USAGE, usage or a compositor that cannot be asked; PROBE_UNDECIDED,
+// the screenshots cannot tell (circle: seen too late to place it).
 //
 // The scenario gives the shell a background of one colour and no panel, so the output holds
 // only that colour, the window's decoration (GLFW draws its own on weston: plain grey bars),
@@ -36,7 +37,10 @@
 #include <string>
 #include <vector>
 
+#include "core_finder.h"
 #include "help_text_verdict.h"
+#include "probe_status.h"
+#include "wait_for_shot.h"
 
 namespace {
 
@@ -226,22 +230,33 @@ std::string commonColours(const Shot& s, const Rect& r) {
     return text.empty() ? "only black" : text;
 }
 
+// Screenshots of the output, into s, until settles() is true: PROBE_HELD then, PROBE_USAGE if
+// the compositor gave none, PROBE_FAILED when the time was up.
+template <typename Settles>
+int waitForShot(Output& o, double timeout, Shot& s, Settles settles, useconds_t pauseUs) {
+    switch (::waitForShot(timeout, [&] { return shoot(o, s); }, settles, pauseUs)) {
+        case Waited::settled:
+            return PROBE_HELD;
+        case Waited::noShot:
+            std::fprintf(stderr, "probe: the screenshot failed\n");
+            return PROBE_USAGE;
+        case Waited::timedOut:
+            break;
+    }
+    return PROBE_FAILED;
+}
+
 // Waits for a screenshot in which the window shows its first frame: the help text is drawn.
 bool waitForWindow(Output& o, double timeout, Shot& s, Rect& r) {
-    const auto t0 = Clock::now();
-    while (true) {
-        if (!shoot(o, s)) {
-            std::fprintf(stderr, "probe: the screenshot failed\n");
-            return false;
-        }
-        r = findWindow(s);
-        if (!r.empty() && anyWhite(s, r)) return true;
-        if (secondsSince(t0) > timeout) {
-            std::fprintf(stderr, "probe: no window with a drawn frame within %.0f s\n", timeout);
-            return false;
-        }
-        usleep(20000);
-    }
+    const int rc = waitForShot(
+        o, timeout, s,
+        [&] {
+            r = findWindow(s);
+            return !r.empty() && anyWhite(s, r);
+        },
+        20000);
+    if (rc == PROBE_FAILED) std::fprintf(stderr, "probe: no window with a drawn frame within %.0f s\n", timeout);
+    return rc == PROBE_HELD;
 }
 
 // ---- commands ----------------------------------------------------------------------------
@@ -251,56 +266,48 @@ bool waitForWindow(Output& o, double timeout, Shot& s, Rect& r) {
 int cmdDesktop(Output& o, double timeout) {
     const auto t0 = Clock::now();
     Shot s;
-    while (true) {
-        if (!shoot(o, s)) return 2;
-        const uint32_t corners[4] = {s.rgb(0, 0), s.rgb(s.w - 1, 0), s.rgb(0, s.h - 1),
-                                     s.rgb(s.w - 1, s.h - 1)};
-        if (std::count(std::begin(corners), std::end(corners), kBackground) >= 3) {
-            std::printf("output %dx%d, background drawn after %.2f s\n", s.w, s.h, secondsSince(t0));
-            return 0;
-        }
-        if (secondsSince(t0) > timeout) {
-            std::fprintf(stderr,
-                         "probe: the output's corners are %s, %s, %s, %s, not the background, after %.0f s\n",
-                         colour(corners[0]).c_str(), colour(corners[1]).c_str(), colour(corners[2]).c_str(),
-                         colour(corners[3]).c_str(), timeout);
-            return 1;
-        }
-        usleep(20000);
-    }
+    uint32_t corners[4] = {};
+    const int rc = waitForShot(
+        o, timeout, s,
+        [&] {
+            const uint32_t seen[4] = {s.rgb(0, 0), s.rgb(s.w - 1, 0), s.rgb(0, s.h - 1), s.rgb(s.w - 1, s.h - 1)};
+            std::copy(std::begin(seen), std::end(seen), corners);
+            return std::count(std::begin(corners), std::end(corners), kBackground) >= 3;
+        },
+        20000);
+    if (rc == PROBE_HELD) std::printf("output %dx%d, background drawn after %.2f s\n", s.w, s.h, secondsSince(t0));
+    if (rc == PROBE_FAILED)
+        std::fprintf(stderr, "probe: the output's corners are %s, %s, %s, %s, not the background, after %.0f s\n",
+                     colour(corners[0]).c_str(), colour(corners[1]).c_str(), colour(corners[2]).c_str(),
+                     colour(corners[3]).c_str(), timeout);
+    return rc;
 }
 
 // After a sketch has ended: until its window is gone from the output, a screenshot would
 // still show it to whatever looks for the next one.
 int cmdNoWindow(Output& o, double timeout) {
-    const auto t0 = Clock::now();
     Shot s;
-    while (true) {
-        if (!shoot(o, s)) return 2;
-        if (findWindow(s).empty()) return 0;
-        if (secondsSince(t0) > timeout) {
-            std::fprintf(stderr, "probe: a window was still shown %.0f s later\n", timeout);
-            return 1;
-        }
-        usleep(20000);
-    }
+    const int rc = waitForShot(o, timeout, s, [&] { return findWindow(s).empty(); }, 20000);
+    if (rc == PROBE_FAILED) std::fprintf(stderr, "probe: a window was still shown %.0f s later\n", timeout);
+    return rc;
 }
 
 int cmdWindow(Output& o, double timeout) {
     Shot s;
     Rect r;
-    if (!waitForWindow(o, timeout, s, r)) return 1;
+    if (!waitForWindow(o, timeout, s, r)) return PROBE_FAILED;
     std::printf("%d %d %d %d\n", r.x, r.y, r.w, r.h);
-    return 0;
+    return PROBE_HELD;
 }
 
 // The help text judged in the window's first frame.
 int cmdHelpText(Output& o, double timeout) {
     Shot s;
     Rect r;
-    if (!waitForWindow(o, timeout, s, r)) return 1;
+    if (!waitForWindow(o, timeout, s, r)) return PROBE_FAILED;
     std::printf("window %dx%d at (%d, %d); ", r.w, r.h, r.x, r.y);
-    return help_text::judge(r.w, r.h, 0, [&](int x, int y) { return s.rgb(r.x + x, r.y + y); }) ? 0 : 1;
+    return help_text::judge(r.w, r.h, 0, [&](int x, int y) { return s.rgb(r.x + x, r.y + y); }) ? PROBE_HELD
+                                                                                                 : PROBE_FAILED;
 }
 
 // ---- circles -----------------------------------------------------------------------------
@@ -308,55 +315,26 @@ int cmdHelpText(Output& o, double timeout) {
 // White at alpha 200 over violet at alpha 100 over black; the violet alone over black.
 constexpr uint32_t kCore = 0xd3c8de;  // (211, 200, 222)
 constexpr uint32_t kDisc = 0x320064;  // (50, 0, 100)
-constexpr double kCoreRadius = 35;
-constexpr int kTolerance = 6;
-constexpr double kPi = 3.14159265358979323846;
 
-bool near(uint32_t c, uint32_t want) {
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int((c >> shift) & 255) - int((want >> shift) & 255)) > kTolerance) return false;
-    return true;
+using core_finder::Blob;
+using core_finder::Cores;
+
+// The cores in the window (tests/support/core_finder.h), in window units: the output's
+// XRGB8888 shows the core's colour as drawn.
+Cores findCores(const Shot& s, const Rect& r) {
+    std::vector<unsigned char> mask(size_t(r.w) * r.h);
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) {
+            const uint32_t c = s.rgb(r.x + x, r.y + y);
+            const int shown[3] = {int(c >> 16 & 255), int(c >> 8 & 255), int(c & 255)};
+            mask[size_t(y) * r.w + x] = core_finder::nearColour(shown, core_finder::kCoreDrawn);
+        }
+    return core_finder::findCores(std::move(mask), r.w, r.h);
 }
 
-struct Core {
-    double cx, cy;  // window units
-    bool whole;     // a complete core disc, not cut by an edge, a line or another circle
-};
-
-// Regions of core colour in the window. With one circle and so no line, a core is a plain disc.
-std::vector<Core> findCores(const Shot& s, const Rect& r) {
-    std::vector<unsigned char> seen(size_t(r.w) * r.h);
-    std::vector<Core> cores;
-    std::vector<int> stack;
-    auto isCore = [&](int x, int y) { return near(s.rgb(r.x + x, r.y + y), kCore); };
-    for (int start = 0; start < r.w * r.h; ++start) {
-        if (seen[start] || !isCore(start % r.w, start / r.w)) continue;
-        int x0 = r.w, y0 = r.h, x1 = -1, y1 = -1;
-        long area = 0;
-        double sx = 0, sy = 0;
-        stack.push_back(start);
-        seen[start] = 1;
-        while (!stack.empty()) {
-            const int i = stack.back();
-            stack.pop_back();
-            const int x = i % r.w, y = i / r.w;
-            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-            ++area, sx += x, sy += y;
-            const int nb[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-            for (auto& n : nb) {
-                if (n[0] < 0 || n[1] < 0 || n[0] >= r.w || n[1] >= r.h) continue;
-                const int j = n[1] * r.w + n[0];
-                if (!seen[j] && isCore(n[0], n[1])) seen[j] = 1, stack.push_back(j);
-            }
-        }
-        const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-        const double ellipse = kPi / 4 * w * h;
-        const bool sized = std::abs(w - 2 * kCoreRadius) <= 6 && std::abs(h - 2 * kCoreRadius) <= 6;
-        const bool round = area >= 0.96 * ellipse && area <= 1.04 * ellipse;
-        const bool inside = x0 > 0 && y0 > 0 && x1 < r.w - 1 && y1 < r.h - 1;
-        cores.push_back({sx / area + 0.5, sy / area + 0.5, sized && round && inside});
-    }
-    return cores;
+// The one core in view, whole, with no other region of its colour.
+const Blob* onlyCore(const Cores& cores) {
+    return cores.blobs.size() == 1 && cores.blobs[0].whole ? &cores.blobs[0] : nullptr;
 }
 
 // The ring just outside the core: the disc's violet once its radius has pulsed past it,
@@ -365,7 +343,7 @@ struct Ring {
     long disc = 0, black = 0, other = 0;
     uint32_t otherColour = 0;
 };
-Ring ringAround(const Shot& s, const Rect& r, const Core& c) {
+Ring ringAround(const Shot& s, const Rect& r, const Blob& c) {
     Ring ring;
     for (int y = int(c.cy) - 42; y <= int(c.cy) + 42; ++y)
         for (int x = int(c.cx) - 42; x <= int(c.cx) + 42; ++x) {
@@ -390,94 +368,101 @@ int cmdCircle(Output& o, double px, double py, long long sinceMs, double timeout
     const auto t0 = Clock::now();
     Shot s;
     Rect r;
-    if (!waitForWindow(o, timeout, s, r)) return 1;
+    if (!waitForWindow(o, timeout, s, r)) return PROBE_FAILED;
     bool placed = false;
-    while (true) {
-        std::vector<Core> cores = findCores(s, r);
-        if (cores.size() == 1 && cores[0].whole) {
-            const Core& c = cores[0];
-            const double off = std::hypot(c.cx - px, c.cy - py);
-            const double reach = farthestTravel(s.takenMs - sinceMs);
-            if (!placed) {
-                std::printf(
-                    "a circle at (%.1f, %.1f), %.1f from the press, %lld ms after it (it can have gone "
-                    "%.0f)\n",
-                    c.cx, c.cy, off, s.takenMs - sinceMs, reach);
-                if (reach > 250) {
-                    std::fprintf(stderr,
-                                 "probe: undecided: the circle was first seen %lld ms after the press\n",
-                                 s.takenMs - sinceMs);
-                    return 4;
-                }
-                if (off > reach) {
-                    std::fprintf(
-                        stderr,
-                        "probe: the circle is %.1f from the press at (%.0f, %.0f); it can have gone %.0f\n",
-                        off, px, py, reach);
-                    return 1;
-                }
-                placed = true;
+    int decided = PROBE_FAILED;
+    // Whether this screenshot settles it, and how (decided).
+    auto judge = [&] {
+        const Cores cores = findCores(s, r);
+        const Blob* c = onlyCore(cores);
+        if (!c) return false;
+        const double off = std::hypot(c->cx - px, c->cy - py);
+        const double reach = farthestTravel(s.takenMs - sinceMs);
+        if (!placed) {
+            std::printf("a circle at (%.1f, %.1f), %.1f from the press, %lld ms after it (it can have gone %.0f)\n",
+                        c->cx, c->cy, off, s.takenMs - sinceMs, reach);
+            if (reach > 250) {
+                std::fprintf(stderr, "probe: undecided: the circle was first seen %lld ms after the press\n",
+                             s.takenMs - sinceMs);
+                decided = PROBE_UNDECIDED;
+                return true;
             }
-            const Ring ring = ringAround(s, r, c);
-            if (ring.other > ring.disc / 10 + 2) {
-                std::fprintf(
-                    stderr, "probe: around the core, %ld pixels of %s where the disc %s or black should be\n",
-                    ring.other, colour(ring.otherColour).c_str(), colour(kDisc).c_str());
-                return 1;
+            if (off > reach) {
+                std::fprintf(stderr,
+                             "probe: the circle is %.1f from the press at (%.0f, %.0f); it can have gone %.0f\n", off,
+                             px, py, reach);
+                decided = PROBE_FAILED;
+                return true;
             }
-            // The disc once it reaches past the ring all round; a circle partly cut off by
-            // an edge shows less.
-            if (ring.disc > 300) {
-                const uint32_t centre = s.rgb(r.x + int(c.cx), r.y + int(c.cy));
-                std::printf("core %s, disc %s\n", colour(centre).c_str(), colour(kDisc).c_str());
-                if (centre == kCore) return 0;
-                std::fprintf(stderr, "probe: the core's centre is %s, not %s\n", colour(centre).c_str(),
-                             colour(kCore).c_str());
-                return 1;
-            }
+            placed = true;
         }
-        if (secondsSince(t0) > timeout) {
-            std::fprintf(stderr,
-                         "probe: no single whole circle with its disc showing within %.0f s; colours: %s\n",
-                         timeout, commonColours(s, r).c_str());
-            return 1;
+        const Ring ring = ringAround(s, r, *c);
+        if (ring.other > ring.disc / 10 + 2) {
+            std::fprintf(stderr, "probe: around the core, %ld pixels of %s where the disc %s or black should be\n",
+                         ring.other, colour(ring.otherColour).c_str(), colour(kDisc).c_str());
+            decided = PROBE_FAILED;
+            return true;
         }
-        usleep(10000);
-        if (!shoot(o, s)) return 2;
-        r = findWindow(s);
-    }
+        // The disc once it reaches past the ring all round; a circle partly cut off by an edge
+        // shows less.
+        if (ring.disc <= 300) return false;
+        const uint32_t centre = s.rgb(r.x + int(c->cx), r.y + int(c->cy));
+        std::printf("core %s, disc %s\n", colour(centre).c_str(), colour(kDisc).c_str());
+        decided = centre == kCore ? PROBE_HELD : PROBE_FAILED;
+        if (decided != PROBE_HELD)
+            std::fprintf(stderr, "probe: the core's centre is %s, not %s\n", colour(centre).c_str(),
+                         colour(kCore).c_str());
+        return true;
+    };
+    // The window's first frame may settle it already.
+    if (judge()) return decided;
+    const int rc = waitForShot(
+        o, timeout - secondsSince(t0), s,
+        [&] {
+            r = findWindow(s);
+            return judge();
+        },
+        10000);
+    if (rc == PROBE_HELD) return decided;
+    if (rc == PROBE_FAILED)
+        std::fprintf(stderr, "probe: no single whole circle with its disc showing within %.0f s; colours: %s\n",
+                     timeout, commonColours(s, r).c_str());
+    return rc;
 }
 
 int cmdCount(Output& o, size_t want, double timeout) {
     const auto t0 = Clock::now();
     Shot s;
     Rect r;
-    if (!waitForWindow(o, timeout, s, r)) return 1;
-    while (true) {
-        const std::vector<Core> cores = findCores(s, r);
-        const bool clear = std::all_of(cores.begin(), cores.end(), [](const Core& c) { return c.whole; });
-        if (clear && cores.size() == want) {
-            std::printf("%zu cores after %.2f s\n", want, secondsSince(t0));
-            return 0;
-        }
-        if (secondsSince(t0) > timeout) {
-            std::fprintf(stderr,
-                         "probe: no screenshot showed exactly %zu whole cores in %.0f s; the last %zu "
-                         "regions of core colour\n",
-                         want, timeout, cores.size());
-            return 1;
-        }
-        usleep(10000);
-        if (!shoot(o, s)) return 2;
-        r = findWindow(s);
-    }
+    if (!waitForWindow(o, timeout, s, r)) return PROBE_FAILED;
+    Cores cores;
+    auto counted = [&] {
+        cores = findCores(s, r);
+        return cores.clear() && cores.blobs.size() == want;
+    };
+    int rc = PROBE_HELD;
+    if (!counted())
+        rc = waitForShot(
+            o, timeout - secondsSince(t0), s,
+            [&] {
+                r = findWindow(s);
+                return counted();
+            },
+            10000);
+    if (rc == PROBE_HELD) std::printf("%zu cores after %.2f s\n", want, secondsSince(t0));
+    if (rc == PROBE_FAILED)
+        std::fprintf(stderr,
+                     "probe: no screenshot showed exactly %zu whole cores in %.0f s; the last %zu regions of core "
+                     "colour\n",
+                     want, timeout, cores.blobs.size());
+    return rc;
 }
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
                  "usage: probe desktop SECONDS | window SECONDS | no-window SECONDS | help-text SECONDS |\n"
                  "       circle X Y SINCE_MS SECONDS | count N SECONDS\n");
-    std::exit(2);
+    std::exit(PROBE_USAGE);
 }
 
 }  // namespace
@@ -490,7 +475,7 @@ int main(int argc, char** argv) {
         return std::strtod(argv[i], nullptr);
     };
     Output o;
-    if (!connect(o)) return 2;
+    if (!connect(o)) return PROBE_USAGE;
     int rc;
     if (cmd == "desktop")
         rc = cmdDesktop(o, num(2));

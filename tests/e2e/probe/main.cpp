@@ -22,8 +22,9 @@
 //   probe wait-past WIN x|y LIMIT SECONDS  wait for a whole core with that coordinate past
 //                                      LIMIT
 //
-// Status: 0 the condition held, 1 it did not (with the reason on stderr), 2 usage or X error,
-// 3 the window went away, 4 undecided (first-circle).
+// Status (probe_status.h): PROBE_HELD, the condition held; PROBE_FAILED, it did not (with the
+// reason on stderr); PROBE_USAGE, usage or X error; PROBE_GONE, the window went away;
+// PROBE_UNDECIDED, the screenshots cannot tell (first-circle).
 //
 // Circles move and overlap, so cores are counted only in screenshots where every core-coloured
 // region is a whole disc: two cores that touch, a core half outside the window or bitten by a
@@ -36,6 +37,7 @@
 
 #include "capture.h"
 #include "commands.h"
+#include "probe_status.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ namespace {
                  "       close WIN | help-text-among-circles WIN SECONDS | move WIN X Y SECONDS |\n"
                  "       resize WIN W H SECONDS | motion WIN SECONDS | stays-in WIN SECONDS |\n"
                  "       wait-past WIN x|y LIMIT SECONDS\n");
-    std::exit(2);
+    std::exit(PROBE_USAGE);
 }
 
 }  // namespace
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
     using namespace probe;
     if (argc < 3) usage();
     const std::string cmd = argv[1];
-    if (!openDisplay()) return 2;
+    if (!openDisplay()) return PROBE_USAGE;
     auto num = [&](int i) {
         if (i >= argc) usage();
         return std::strtod(argv[i], nullptr);
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
         rc = cmdClose(win);
     else
         usage();
-    if (rc == 3) std::fprintf(stderr, "probe: window %lu is gone\n", win);
+    if (rc == PROBE_GONE) std::fprintf(stderr, "probe: window %lu is gone\n", win);
     closeDisplay();
     return rc;
 }

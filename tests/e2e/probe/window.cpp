@@ -10,6 +10,7 @@
 
 #include "capture.h"
 #include "commands.h"
+#include "probe_status.h"
 
 namespace probe {
 namespace {
@@ -61,11 +62,11 @@ int cmdWindow(long pid, double timeout) {
     while (true) {
         if (const Window w = findWindow(DefaultRootWindow(dpy), netWmPid, pid)) {
             std::printf("%lu\n", w);
-            return 0;
+            return PROBE_HELD;
         }
         if (secondsSince(t0) > timeout) {
             std::fprintf(stderr, "probe: no viewable window of process %ld within %.0f s\n", pid, timeout);
-            return 1;
+            return PROBE_FAILED;
         }
         usleep(20000);
     }
@@ -78,7 +79,7 @@ int cmdWindow(long pid, double timeout) {
 // the news of the change, not before.
 int cmdConfigure(Window win, bool move, int a, int b, double timeout) {
     int x0, y0, w0, h0;
-    if (!placement(win, x0, y0, w0, h0)) return 3;
+    if (!placement(win, x0, y0, w0, h0)) return PROBE_GONE;
     XSelectInput(dpy, win, StructureNotifyMask);
     if (move)
         XMoveWindow(dpy, win, a, b);
@@ -91,19 +92,19 @@ int cmdConfigure(Window win, bool move, int a, int b, double timeout) {
         while (XPending(dpy)) {
             XEvent ev;
             XNextEvent(dpy, &ev);
-            if (ev.type == DestroyNotify || ev.type == UnmapNotify) return 3;
+            if (ev.type == DestroyNotify || ev.type == UnmapNotify) return PROBE_GONE;
             if (ev.type != ConfigureNotify) continue;
-            if (!placement(win, x, y, w, h)) return 3;
+            if (!placement(win, x, y, w, h)) return PROBE_GONE;
             const bool done = move ? (x != x0 || y != y0) : (w == a && h == b);
             if (done) {
                 std::printf("%d %d %d %d\n", x, y, w, h);
-                return 0;
+                return PROBE_HELD;
             }
         }
         if (secondsSince(t0) > timeout) {
             std::fprintf(stderr, "probe: asked to %s to %d, %d; after %.0f s it is at (%d, %d), %dx%d\n",
                          move ? "move" : "resize", a, b, timeout, x, y, w, h);
-            return 1;
+            return PROBE_FAILED;
         }
         usleep(5000);
     }
@@ -120,7 +121,7 @@ int cmdClose(Window win) {
     windowGone = false;
     XSendEvent(dpy, win, False, NoEventMask, &ev);
     XSync(dpy, False);
-    return windowGone ? 3 : 0;
+    return windowGone ? PROBE_GONE : PROBE_HELD;
 }
 
 }  // namespace probe
