@@ -77,13 +77,20 @@ case_package_contents() {
   [ "$got" = "$want" ] || fail "the package's files differ from the release's: $(diff <(echo "$want") <(echo "$got") | grep '^[<>]' | tr '\n' ' ')"
   local root size n
   root=$(unpacked)
-  file -b "$root/usr/bin/circles" | grep -q 'ELF 64-bit.*x86-64.*, stripped' || fail "usr/bin/circles: $(file -b "$root/usr/bin/circles")"
+  grep -q 'ELF 64-bit.*x86-64.*, stripped' <<<"$(file -b "$root/usr/bin/circles")" || fail "usr/bin/circles: $(file -b "$root/usr/bin/circles")"
+  # Built with dpkg-buildflags' hardening: position-independent, read-only relocations bound
+  # at start, fortified calls.
+  local dynamic
+  dynamic=$(readelf -dW "$root/usr/bin/circles")
+  grep -q 'Flags: NOW PIE' <<<"$dynamic" || fail "usr/bin/circles is not a PIE bound now: $(grep FLAGS <<<"$dynamic" | tr -s ' ')"
+  grep -q GNU_RELRO <<<"$(readelf -lW "$root/usr/bin/circles")" || fail "usr/bin/circles has no RELRO segment"
+  grep -q '__[a-z]*_chk@' <<<"$(readelf -sW --dyn-syms "$root/usr/bin/circles")" || fail "usr/bin/circles calls no fortified function"
   for n in 16 22 24 32 48 64 128 256; do
     size=$(file -b "$root/usr/share/icons/hicolor/${n}x$n/apps/circles.png")
     [[ $size == "PNG image data, $n x $n,"* ]] || fail "the ${n}x$n icon is $size"
   done
   # Linked against what Debian 12 has, found by dpkg-shlibdeps: GLFW among them.
-  dpkg-deb -f "$DEB" Depends | grep -q 'libglfw3 (>= ' || fail "Depends names no versioned libglfw3: $(dpkg-deb -f "$DEB" Depends)"
+  grep -q 'libglfw3 (>= ' <<<"$(dpkg-deb -f "$DEB" Depends)" || fail "Depends names no versioned libglfw3: $(dpkg-deb -f "$DEB" Depends)"
   note "$(echo "$want" | wc -l) files; Depends: $(dpkg-deb -f "$DEB" Depends)"
 }
 

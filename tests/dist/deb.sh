@@ -14,7 +14,7 @@ note() { echo "deb: $*"; }
 
 if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo -n); fi
 apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -qq)
-installed() { dpkg-query -W -f='${Status}' circles 2>/dev/null | grep -q 'install ok installed'; }
+installed() { grep -q 'install ok installed' <<<"$(dpkg-query -W -f='${Status}' circles 2>/dev/null)"; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/circles-deb.XXXXXX")
 cleanup() {
@@ -37,7 +37,7 @@ got=$(dpkg-query -W -f='${Version}' circles)
 [ "$got" = "$VERSION" ] || fail "the installed package's version is $got, want $VERSION"
 [ "$(command -v circles)" = /usr/bin/circles ] || fail "circles on the PATH is '$(command -v circles)', want /usr/bin/circles"
 if command -v man >/dev/null; then
-  man -w circles 2>/dev/null | grep -qx /usr/share/man/man1/circles.1.gz || fail "man finds no circles page"
+  grep -qx /usr/share/man/man1/circles.1.gz <<<"$(man -w circles 2>/dev/null)" || fail "man finds no circles page"
 fi
 dpkg-query -L circles | sort >"$work/files"
 note "installed $got: $(grep -c . "$work/files") paths"
@@ -47,8 +47,8 @@ bash "$HERE/../e2e/quit.sh" escape /usr/bin/circles "$PROBE" || fail "the instal
 
 "${apt[@]}" remove --purge circles >"$work/remove.log" 2>&1 || { cat "$work/remove.log" >&2; fail "apt-get remove --purge circles"; }
 installed && fail "circles is still installed after apt-get remove --purge"
-dpkg-query -W -f='${Status}' circles 2>/dev/null | grep -q 'not-installed' ||
-  [ -z "$(dpkg-query -W -f='${Status}' circles 2>/dev/null)" ] || fail "dpkg still knows circles: $(dpkg-query -W -f='${Status}' circles)"
+status=$(dpkg-query -W -f='${Status}' circles 2>/dev/null || true)
+[[ -z $status || $status == *not-installed ]] || fail "dpkg still has circles as '$status'"
 # Every file it had is gone, and every folder that was its own; shared folders (usr/bin,
 # the icon theme's) stay.
 left=()

@@ -39,7 +39,7 @@ wait_uninstaller() {
   while :; do
     running=
     for pid in $(grep -l 'Au_\.exe' /proc/[0-9]*/cmdline 2>/dev/null | cut -d/ -f3); do
-      tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && running=$pid
+      grep -qxF "WINEPREFIX=$WINEPREFIX" <<<"$(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null)" && running=$pid
     done
     [ -n "$running" ] || return 0
     [ "$(now_ms)" -lt "$end" ] || fail "the uninstaller was still running ${DEADLINE} s later"
