@@ -189,9 +189,13 @@ test-asan:
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(call CTEST,$(ASAN_BUILD),unit|render|leak)
 
-# The release as make dist made it, installed and removed as a user would.
+# The release as make dist made it, installed and removed as a user would; judged by the
+# desktop build's end-to-end probe.
 test-dist: dist
 	$(ENSURE) $(DIST_TEST_PACKAGES)
+	@$(CONFIGURE_X11)
+	@cmake --build $(BUILD) -j $(JOBS) --target probe
+	@cmake -S . -B $(DIST_BUILD) -DSKETCH_E2E_TOOLS=$(abspath $(BUILD))/tests/e2e >/dev/null
 	$(call CTEST,$(DIST_BUILD),dist)
 
 # The rasterizer's digests compared with the desktop build's, drawn on this machine.

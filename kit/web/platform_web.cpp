@@ -334,6 +334,9 @@ public:
         std::string line = rendererLine(choice, offer);
         if (choice.path == DrawPath::Cpu)
             line += "; " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
+#ifdef KIT_PROGRAM_RELEASE
+        line += "; " KIT_PROGRAM_RELEASE;  // a release's page names itself: "circles 1.0.0"
+#endif
         report(line);
     }
     // The browser's logical cores (navigator.hardwareConcurrency in a threaded module), as many

@@ -1,7 +1,7 @@
 """The page's release zip (SKETCH_RELEASE_ZIP) as its README tells a user to use it: unpacked
 and served by a plain static server, Python's http.server, which sends no cross-origin
 isolation headers. The page loads its single-threaded module, draws the help text and a
-press's circle, and its one console line says it draws on one thread."""
+press's circle, and its one console line says it draws on one thread, and which release."""
 import os
 import re
 import shutil
@@ -63,12 +63,12 @@ class ReleasePage(unittest.TestCase):
         found = browser.wait_for(lambda: {RING, CORE} & colours_in(p.screenshot(), box), "a circle near the press")
         self.assertTrue(found)
 
-    def test_says_one_thread_on_the_console(self):
+    def test_says_one_thread_and_the_release_on_the_console(self):
         lines = self.page.sketch_says()
         self.assertEqual(len(lines), 1, lines)
         level, text = lines[0]
         self.assertEqual(level, "log")
-        self.assertTrue(text.endswith("; 1 thread"), text)
+        self.assertTrue(text.endswith(f"; 1 thread; circles {VERSION}"), text)
 
 
 if __name__ == "__main__":
