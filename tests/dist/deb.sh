@@ -17,10 +17,11 @@ apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::T
 installed() { grep -q 'install ok installed' <<<"$(dpkg-query -W -f='${Status}' circles 2>/dev/null)"; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/circles-deb.XXXXXX")
+ours=
 cleanup() {
   local status=$?
   # A failure part way leaves the machine as it found it.
-  if installed; then "${apt[@]}" remove --purge circles >/dev/null 2>&1 || true; fi
+  if [ -n "$ours" ] && installed; then "${apt[@]}" remove --purge circles >/dev/null 2>&1 || true; fi
   rm -rf "$work"
   exit "$status"
 }
@@ -31,6 +32,7 @@ installed && fail "circles is installed already: this test installs and removes 
 # leave beside its own files. (Not the whole tree: other packages come and go meanwhile.)
 named() { find /usr /etc /opt /var -xdev -name '*circles*' 2>/dev/null | sort; }
 named >"$work/named-before"
+ours=1
 "${apt[@]}" install "$DEB" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "apt-get install $DEB"; }
 installed || fail "apt-get install succeeded but circles is not installed"
 got=$(dpkg-query -W -f='${Version}' circles)
