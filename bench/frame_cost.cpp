@@ -128,6 +128,7 @@ void measureParts(kit::BandPool& pool) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kit::limitRasterIsa(std::getenv("KIT_RASTER_ISA"));  // as a platform reads it at start
     std::vector<int> counts;
     bool window = false, parts = false;
     for (int i = 1; i < argc; ++i) {

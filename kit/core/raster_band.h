@@ -34,6 +34,10 @@ using raster::Item;
 // file could be the one the linker keeps for the whole program.
 KIT_ROW_INLINE int lesser(int a, int b) { return a < b ? a : b; }
 KIT_ROW_INLINE int greater(int a, int b) { return a > b ? a : b; }
+template <int N>
+struct Constant {
+    static constexpr int value = N;
+};
 
 // The nearest edge to a point: the edge whose normal gives the greatest p . n, as the GL
 // program finds it through the angle. Over the edges p . n rises to one peak, so the climb
@@ -251,22 +255,26 @@ struct BandPath {
         S::storeInts(from, S::truncated(r.from));
         S::storeInts(until, S::truncated(to));
         alignas(16) uint32_t spare[4];  // what the windows of rows with nothing to draw read and write
-        for (int p = 0; p < 4; ++p) {
+        // Register p by register, p a constant in each copy so that a lane's row is a shuffle.
+        auto tile = [&](auto p) {
+            constexpr int P = decltype(p)::value;
             uint32_t* window[R];
             bool any = false;
             for (int i = 0; i < R; ++i) {
-                const int j = p * R + i;
+                const int j = P * R + i;
                 const bool here = j < rowsHere && from[j] < until[j];
                 any = any || here;
                 window[i] = here ? rows + size_t(j) * stride + at[j] : spare;
             }
-            if (!any) continue;
-            const F column = S::add(S::spread(start, p), S::windowLanes());
-            const M in = S::both(S::atLeast(column, S::spread(r.from, p)), S::less(column, S::spread(to, p)));
+            if (!any) return;
+            const F column = S::add(S::template spread<P>(start), S::windowLanes());
+            const M in = S::both(S::atLeast(column, S::template spread<P>(r.from)),
+                                 S::less(column, S::template spread<P>(to)));
             const auto pixels = S::loadWindows(window);
             S::storeWindows(window,
-                            S::blendLevels(pixels, S::where(in, levels(column, S::spread(r.dy, p))), source));
-        }
+                            S::blendLevels(pixels, S::where(in, levels(column, S::template spread<P>(r.dy))), source));
+        };
+        tile(Constant<0>()), tile(Constant<1>()), tile(Constant<2>()), tile(Constant<3>());
     }
 
     // A run along one row, [from, to), kLanes pixels at a time, the last block moved back to
@@ -288,13 +296,15 @@ struct BandPath {
     static KIT_ROW_INLINE void runs(uint32_t* rows, size_t stride, int rowsHere, const Runs& r, int width,
                                     uint32_t source, Levels&& levels) {
         tiles(rows, stride, rowsHere, r, width, source, levels);
+        unsigned long long longer = S::bits(S::greater(S::sub(r.to, r.from), S::splat(4)));
+        if (!longer) return;  // a steep line's rows, and most fringes
         alignas(64) int32_t from[W], to[W];
         alignas(64) float dy[W];
         S::storeInts(from, S::truncated(r.from));
         S::storeInts(to, S::truncated(r.to));
         S::storeFloats(dy, r.dy);
-        for (int j = 0; j < rowsHere; ++j)
-            if (to[j] - from[j] > 4) along(rows + size_t(j) * stride, from[j], to[j], width, dy[j], source, levels);
+        for (int j = 0; j < rowsHere; ++j, longer >>= 1)
+            if (longer & 1) along(rows + size_t(j) * stride, from[j], to[j], width, dy[j], source, levels);
     }
 
     // pixelFrom and pixelUntil a lane a row, in floats: every bound is a whole number no

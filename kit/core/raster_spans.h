@@ -148,6 +148,7 @@ struct Sse2Spans {
     static M atLeast(F a, F b) { return _mm_cmpge_ps(a, b); }
     static M less(F a, F b) { return _mm_cmplt_ps(a, b); }
     static M both(M a, M b) { return _mm_and_ps(a, b); }
+    static unsigned bits(M m) { return unsigned(_mm_movemask_ps(m)); }  // lane l in bit l
     static F where(M m, F v) { return _mm_and_ps(m, v); }
     static F select(M m, F a, F b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
     static F div(F a, F b) { return _mm_div_ps(a, b); }
@@ -205,13 +206,12 @@ struct Sse2Spans {
 
     static void storeFloats(float* out, F v) { _mm_storeu_ps(out, v); }
 
-    // Tiles: a window of four pixels on each of kLanes / 4 rows a register. spread: lane l
-    // takes v's lane p kLanes / 4 + l / 4, the row of its window; windowLanes: l mod 4, its
+    // Tiles: a window of four pixels on each of kLanes / 4 rows a register. spread<P>: lane l
+    // takes v's lane P kLanes / 4 + l / 4, the row of its window; windowLanes: l mod 4, its
     // column within the window.
-    static F spread(F v, int p) {
-        alignas(16) float a[4];
-        _mm_store_ps(a, v);
-        return _mm_set1_ps(a[p]);
+    template <int P>
+    static F spread(F v) {
+        return _mm_shuffle_ps(v, v, _MM_SHUFFLE(P, P, P, P));
     }
     static F windowLanes() { return _mm_setr_ps(0, 1, 2, 3); }
     static I loadWindows(uint32_t* const (&at)[1]) { return loadInts(at[0]); }
@@ -316,6 +316,7 @@ struct Avx2Spans {
     static M atLeast(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
     static M less(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
     static M both(M a, M b) { return _mm256_and_ps(a, b); }
+    static unsigned bits(M m) { return unsigned(_mm256_movemask_ps(m)); }
     static F where(M m, F v) { return _mm256_and_ps(m, v); }
     static F select(M m, F a, F b) { return _mm256_blendv_ps(b, a, m); }
     static F div(F a, F b) { return _mm256_div_ps(a, b); }
@@ -367,9 +368,10 @@ struct Avx2Spans {
     static void storeFloats(float* out, F v) { _mm256_storeu_ps(out, v); }
 
     // Tiles as Sse2Spans', two rows a register.
-    static F spread(F v, int p) {
-        const __m256i row = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
-        return _mm256_permutevar8x32_ps(v, _mm256_add_epi32(row, _mm256_set1_epi32(2 * p)));
+    template <int P>
+    static F spread(F v) {
+        return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(2 * P, 2 * P, 2 * P, 2 * P, 2 * P + 1, 2 * P + 1,
+                                                             2 * P + 1, 2 * P + 1));
     }
     static F windowLanes() { return _mm256_setr_ps(0, 1, 2, 3, 0, 1, 2, 3); }
     static I loadWindows(uint32_t* const (&at)[2]) {
@@ -473,6 +475,7 @@ struct Avx512Spans {
     static M atLeast(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_GE_OQ); }
     static M less(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
     static M both(M a, M b) { return M(a & b); }
+    static unsigned bits(M m) { return m; }
     static F where(M m, F v) { return _mm512_maskz_mov_ps(m, v); }
     static F select(M m, F a, F b) { return _mm512_mask_blend_ps(m, b, a); }
     static F div(F a, F b) { return _mm512_div_ps(a, b); }
@@ -529,9 +532,12 @@ struct Avx512Spans {
     }
 
     // Tiles as Sse2Spans', four rows a register.
-    static F spread(F v, int p) {
-        const I row = _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
-        return _mm512_permutexvar_ps(_mm512_add_epi32(row, _mm512_set1_epi32(4 * p)), v);
+    template <int P>
+    static F spread(F v) {
+        constexpr int q = 4 * P;
+        return _mm512_permutexvar_ps(_mm512_setr_epi32(q, q, q, q, q + 1, q + 1, q + 1, q + 1, q + 2, q + 2, q + 2,
+                                                       q + 2, q + 3, q + 3, q + 3, q + 3),
+                                     v);
     }
     static F windowLanes() { return _mm512_setr_ps(0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3); }
     static I loadWindows(uint32_t* const (&at)[4]) {
