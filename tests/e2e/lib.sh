@@ -4,7 +4,8 @@
 # Each scenario gets a private Xvfb, starts the real sketch under it, drives it with xdotool
 # and judges screenshots with the probe. A CASE ending in .wm runs the same scenario under a
 # window manager (openbox), which frames the window away from the screen's corner and gives
-# it the keyboard only once it is active. Whatever it started it ends on every way out, by PID.
+# it the keyboard only once it is active. The start-up, the ending and the clean-up are the
+# desktops' harness's (tests/support/harness.sh).
 set -euo pipefail
 
 [ $# -ge 3 ] || { echo "usage: $0 CASE SKETCH PROBE [MORE...]" >&2; exit 2; }
@@ -19,65 +20,22 @@ shift 3
 # shellcheck disable=SC2034  # for the scenario scripts
 MORE=("$@")
 
-# How long any wait may take before it is a failure. Waits end as soon as their condition
-# holds; this only bounds a run that has already gone wrong.
 DEADLINE=${E2E_DEADLINE:-20}
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/sketch-e2e.XXXXXX")
-source "$(dirname "${BASH_SOURCE[0]}")/../xvfb-lib.sh"
+# shellcheck disable=SC2034  # for the harness
+tier=e2e scenario=$CASE case_name=${CASE%.wm}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/harness.sh"
 wm_pid=
-sketch_pid=
 win=
 
-cleanup() {
-  local status=$?
-  trap - EXIT INT TERM HUP
-  if [ -n "$sketch_pid" ] && kill -0 "$sketch_pid" 2>/dev/null; then
-    kill -KILL "$sketch_pid" 2>/dev/null || true
-    wait "$sketch_pid" 2>/dev/null || true
-  fi
-  if [ -n "$wm_pid" ]; then
-    kill -TERM "$wm_pid" 2>/dev/null || true
-    wait "$wm_pid" 2>/dev/null || true
-  fi
-  if [ -n "$xvfb_pid" ]; then
-    kill -TERM "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-  exit "$status"
+end_tier() { [ -z "$wm_pid" ] || end_pid TERM "$wm_pid"; }
+
+# A failure's screenshot, next to the test's other output.
+failure_notes() {
+  [ -n "$xvfb_pid" ] || return 0
+  local shot
+  shot="$PWD/failure-$(basename "$0" .sh)-$CASE.xwd"
+  xwd -root -silent -out "$shot" 2>/dev/null && echo "--- screenshot: $shot" >&2
 }
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
-
-note() { echo "$CASE: $*"; }
-
-# Ends the scenario as failed, with what it knows: the sketch's fate and stderr, and a
-# screenshot next to the test's other output. Call it from the scenario's own shell, not from
-# inside $(...), where it could neither end the scenario nor reap the sketch.
-fail() {
-  echo "FAIL $CASE: $*" >&2
-  if [ -n "$sketch_pid" ] && ! alive; then
-    local status=0
-    wait "$sketch_pid" || status=$?
-    sketch_pid=
-    echo "--- the sketch had ended, status $status" >&2
-  fi
-  if [ -s "$work/sketch.err" ]; then
-    echo "--- sketch stderr:" >&2
-    tail -n 30 "$work/sketch.err" >&2
-  fi
-  if [ -n "$xvfb_pid" ]; then
-    local shot
-    shot="$PWD/failure-$(basename "$0" .sh)-$CASE.xwd"
-    xwd -root -silent -out "$shot" 2>/dev/null && echo "--- screenshot: $shot" >&2
-  fi
-  exit 1
-}
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # The screen's depth, and the default visual's class as Xvfb numbers them (3: PseudoColor at
 # depth 8), for the scenarios that run on other displays than the common one.
@@ -118,15 +76,6 @@ start_wm() {
   done
 }
 
-# How the sketch is started; scenarios may add VAR=value words. A background job of a script
-# ignores INT and QUIT; a sketch started from a terminal does not, so it gets them back, and
-# a sketch without its own handlers dies of them here too.
-launch=(env)
-if env --default-signal=INT true 2>/dev/null; then
-  # shellcheck disable=SC2054  # one word
-  launch+=(--default-signal=INT,QUIT)
-fi
-
 start_sketch() {
   "${launch[@]}" "$SKETCH" </dev/null >"$work/sketch.out" 2>"$work/sketch.err" &
   sketch_pid=$!
@@ -147,24 +96,6 @@ wait_active() {
 window_origin() {
   xwininfo -id "$win" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
 }
-
-# Waits for the sketch to end and sets exit_status; a process that is still running at the
-# deadline is a failure.
-exit_status=
-wait_exit() {
-  local end=$(($(now_ms) + DEADLINE * 1000)) state
-  # A child that has exited stays a zombie (state Z) until it is waited for.
-  while state=$(sed 's/^.*) //; s/ .*//' "/proc/$sketch_pid/stat" 2>/dev/null) && [ "$state" != Z ]; do
-    [ "$(now_ms)" -lt "$end" ] || fail "the sketch was still running ${DEADLINE} s later"
-    sleep 0.02
-  done
-  exit_status=0
-  # shellcheck disable=SC2034  # for the scenario scripts
-  wait "$sketch_pid" || exit_status=$?
-  sketch_pid=
-}
-
-alive() { [ -n "$sketch_pid" ] && kill -0 "$sketch_pid" 2>/dev/null; }
 
 # Press and release a mouse button at (x, y) of the window in one xdotool run: xdotool's click
 # waits 100 ms after the release, and that would only delay the screenshot that judges the
@@ -189,14 +120,14 @@ locate() {
     "$@"
     rc=0
     located=$(probe first-circle "$win" "$x" "$y" "$DEADLINE") || rc=$?
-    if [ "$rc" -eq 0 ]; then
+    if [ "$rc" -eq "$PROBE_HELD" ]; then
       local first path
       first=$(grep '^first seen' <<<"$located")
       path=$(grep '^its path' <<<"$located" || true)
       located="${first%%; screenshot at*}${path:+; $path}, $((${first##* } / 1000000 - t0)) ms from press to screenshot"
       return 0
     fi
-    [ "$rc" -eq 4 ] || return 1
+    [ "$rc" -eq "$PROBE_UNDECIDED" ] || return 1
     xdotool key BackSpace
     expect_count 0 "after an undecided press and Backspace,"
   done
@@ -211,12 +142,4 @@ press_free() {
   spot=$(probe free-spot "$win") || fail "no place to press away from the circles"
   # shellcheck disable=SC2086  # "X Y"
   press $spot "${1:-1}"
-}
-
-# Runs the case named on the command line: the function case_<CASE>.
-run_case() {
-  local name=${CASE%.wm}
-  declare -F "case_$name" >/dev/null || { echo "unknown case: $name" >&2; exit 2; }
-  "case_$name"
-  echo "PASS $CASE"
 }

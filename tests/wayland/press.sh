@@ -14,12 +14,12 @@ case_circle() {
     press 512 384
     rc=0
     out=$(probe circle 512 384 "$pressed_ms" "$DEADLINE") || rc=$?
-    [ "$rc" -ne 1 ] || fail "the press at (512, 384)${out:+: $out}"
-    [ "$rc" -ne 0 ] || break
+    [ "$rc" -ne "$PROBE_FAILED" ] || fail "the press at (512, 384)${out:+: $out}"
+    [ "$rc" -ne "$PROBE_HELD" ] || break
     xdotool key BackSpace
     probe count 0 "$DEADLINE" >/dev/null || fail "an undecided circle stayed after Backspace"
   done
-  [ "$rc" -eq 0 ] || fail "three presses in a row were seen too late to place"
+  [ "$rc" -eq "$PROBE_HELD" ] || fail "three presses in a row were seen too late to place"
   note "${out//$'\n'/; }"
   xdotool key BackSpace
   probe count 0 "$DEADLINE" >/dev/null || fail "the circle stayed after Backspace"

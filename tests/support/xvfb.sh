@@ -1,4 +1,4 @@
-# xvfb-lib.sh: a private Xvfb for a test script, sourced by the tiers' libraries. Needs from the
+# xvfb.sh: a private Xvfb for a test script, sourced by harness.sh. Needs from the
 # script: $work (a folder of its own), $DEADLINE (seconds), now_ms and fail; sets xvfb_pid and
 # DISPLAY, for the script's own clean-up to end by PID.
 #     xvfb_on SCREEN [XVFB ARGUMENTS...]     SCREEN as Xvfb takes it, WxHxDEPTH
