@@ -125,7 +125,7 @@ build:
 	@cmake --build $(RUN_BUILD) -j $(JOBS) --target sketch
 
 run: build
-	./$(RUN_BUILD)/sketch
+	$(abspath $(RUN_BUILD))/sketch
 
 ifeq ($(shell uname -s),Linux)
 test-unit:
@@ -224,13 +224,13 @@ bench:
 	$(ENSURE) $(BENCH_PACKAGES)
 	@$(CONFIGURE_RUN)
 	@cmake --build $(RUN_BUILD) -j $(JOBS) --target sketch_bench sketch bench_frames frame_cost
-	LP_NUM_THREADS=2 taskset -c 0,1 tests/with-xvfb.sh ./$(RUN_BUILD)/bench/sketch_bench
-	tests/with-xvfb.sh ./$(RUN_BUILD)/bench/sketch_bench
-	bench/cpu_use.sh ./$(RUN_BUILD)/sketch ./$(RUN_BUILD)/bench/bench_frames
+	LP_NUM_THREADS=2 taskset -c 0,1 tests/with-xvfb.sh $(abspath $(RUN_BUILD))/bench/sketch_bench
+	tests/with-xvfb.sh $(abspath $(RUN_BUILD))/bench/sketch_bench
+	bench/cpu_use.sh $(abspath $(RUN_BUILD))/sketch $(abspath $(RUN_BUILD))/bench/bench_frames
 	@cmake -S . -B $(WINDOWS_RUN_BUILD) $(WINDOWS_CONFIG) -DSKETCH_TESTS=OFF >/dev/null
 	@cmake --build $(WINDOWS_RUN_BUILD) -j $(JOBS) --target frame_cost
 	@tests/windows/boot-prefix.sh $(abspath $(WINDOWS_RUN_BUILD))/wine/bench >/dev/null
-	bench/windows_row.sh ./$(RUN_BUILD)/bench/frame_cost ./$(WINDOWS_RUN_BUILD)/bench/frame_cost.exe \
+	bench/windows_row.sh $(abspath $(RUN_BUILD))/bench/frame_cost $(abspath $(WINDOWS_RUN_BUILD))/bench/frame_cost.exe \
 	  $(abspath $(WINDOWS_RUN_BUILD))/wine/bench
 
 # The page's two modules: one thread, and threads (a second build, its pages beside the first's).
