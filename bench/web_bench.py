@@ -7,13 +7,18 @@ the page draws with the CPU rasterizer), printed:
   threaded one, the page on WebGL (renderer=gpu, SwiftShader), and a plain canvas 2D page of
   our own drawing the same frame with ctx.arc (bench/canvas-page/); for each, frames per
   second from requestAnimationFrame timestamps and the CPU of Chromium's whole process tree
-  over the same seconds, with 100 and 1000 circles;
+  over the same seconds, with 100, 1000 and 3000 circles;
+  the single-threaded module's frame in parts under node (web_frame_parts.cpp, built with the
+  page's compiler and libraries): the sketch's update, whose all-pairs contact rule is nearly
+  all of it, and the rasterizer on one thread, on the same seeded frames, and the share of
+  the two that the update takes: where that share is large, the contact rule, not the
+  drawing, bounds the frame;
   page load to first frame (navigation start to the end of the first frame's work), per module;
   the size of what the page loads;
   with --cold-build, the time of a whole first build into a fresh folder with an empty
   Emscripten cache (a minute or more: it builds Emscripten's own libraries first).
 
-Usage: bench/web_bench.py [--cold-build] [--cores 0,1] [--rounds 2] [--seconds 5]
+Usage: bench/web_bench.py [--cold-build] [--cores 0,1] [--rounds 2] [--seconds 5] [--counts 100,1000,3000]
 (after `make web-build`, with the web tier's driver installed: tests/web/install-driver.sh build/tests/web/node,
 which ctest's web tier also does)
 """
@@ -111,7 +116,7 @@ def run_page(entry, count, cores, seconds):
         page.close()
 
 
-def side_by_side(cores, rounds, seconds, counts=(100, 1000)):
+def side_by_side(cores, rounds, seconds, counts):
     results = {(entry[0], n): [] for entry in PAGES for n in counts}
     for n in counts:
         for _ in range(rounds):
@@ -130,6 +135,28 @@ def first_frame_ms(isolated, runs=5):
         finally:
             page.close()
     return sorted(times)
+
+
+def frame_parts(counts):
+    """The module's update and rasterizer times under node, by circle count: lines of
+    web_frame_parts.cpp's output."""
+    web = browser.WEB_BUILD
+    env = dict(os.environ, NODE_PATH="/usr/share/nodejs", EM_CACHE=os.path.join(web, "emcache"), EM_FROZEN_CACHE="")
+    with tempfile.TemporaryDirectory(prefix="sketch-frame-parts-") as folder:
+        out = os.path.join(folder, "parts.js")
+        sources = [os.path.join(ROOT, "bench", f) for f in ("web_frame_parts.cpp", "sketch_frames.cpp", "stats.cpp")]
+        sources.append(os.path.join(ROOT, "tests", "support", "seeded_sketch.cpp"))
+        libraries = [os.path.join(web, "libsketch_app.a"), os.path.join(web, "kit", "core", "libkit_core.a")]
+        includes = [f"-I{os.path.join(ROOT, d)}" for d in ("kit", "src", os.path.join("tests", "support"), "bench")]
+        # As the page's module is built: Release, WebAssembly SIMD.
+        subprocess.run(["em++", "-std=c++17", "-O3", "-msimd128", *includes, *sources, *libraries,
+                        "-sALLOW_MEMORY_GROWTH", "-sSINGLE_FILE", "-o", out], env=env, check=True)
+        run = subprocess.run(["node", out, *map(str, counts)], env=env, check=True, capture_output=True, text=True)
+    parts = {}
+    for line in run.stdout.splitlines():
+        words = line.replace(",", "").split()  # N circles: update U ms raster R ms ...
+        parts[int(words[0])] = (float(words[3]), float(words[6]))
+    return parts
 
 
 def sizes():
@@ -161,7 +188,9 @@ def main():
     parser.add_argument("--cores", default="0,1", help="CPUs Chromium is pinned to ('' for all)")
     parser.add_argument("--rounds", type=int, default=2, help="times each page is measured, alternating")
     parser.add_argument("--seconds", type=float, default=5.0)
+    parser.add_argument("--counts", default="100,1000,3000", help="circle counts, side by side")
     args = parser.parse_args()
+    counts = tuple(int(n) for n in args.counts.split(","))
 
     s = sizes()
     print("page size: " + " + ".join(f"{name} {size / 1000:.1f}" for name, size in s.items()) +
@@ -170,7 +199,7 @@ def main():
         t = first_frame_ms(isolated)
         print(f"navigation start to first frame, {module} module: median {t[len(t) // 2]:.0f} ms, "
               f"worst {t[-1]:.0f} ms over {len(t)} loads (target < 1000 ms)")
-    results = side_by_side(args.cores, args.rounds, args.seconds)
+    results = side_by_side(args.cores, args.rounds, args.seconds, counts)
     where = f"pinned to cores {args.cores}" if args.cores else f"on all {os.cpu_count()} cores"
     print(f"side by side, {where}, {args.rounds} alternating rounds of {args.seconds:.0f} s "
           "(frames/s, CPU of Chromium's process tree in % of a core; each round's value):")
@@ -186,7 +215,22 @@ def main():
                   f"({fps / base_fps:.2f}x the canvas page's frames/s, {cpu / base_cpu:.2f}x its CPU)   "
                   + ", ".join(f"{f:.1f}/s {c:.0f}%" for f, c in runs))
     print("targets: 100 circles at 60 /s with at most 1.25x the canvas page's CPU; "
-          "1000 circles at no fewer frames/s than the canvas page")
+          "1000 circles at no fewer frames/s than the canvas page; "
+          "3000 circles, the single-threaded module at 1.5x the canvas page's frames/s or more")
+    single, canvas_name = PAGES[1][0], PAGES[-1][0]
+    for n in counts:
+        if n < 3000:
+            continue
+        ratio = (sum(f for f, _ in results[(single, n)]) / sum(f for f, _ in results[(canvas_name, n)]))
+        print(f"  {n} circles: single-threaded module {ratio:.2f}x the canvas page's frames/s: "
+              + ("met" if ratio >= 1.5 else "MISSED"))
+    parts = frame_parts([n for n in counts if n >= 1000])
+    print("the single-threaded module's frame in parts, under node (medians; the rest of a frame is "
+          "the browser's: the image's copy to the canvas, compositing):")
+    for n, (update, raster) in sorted(parts.items()):
+        print(f"  {n:5d} circles: update (the contact rule, all pairs) {update:6.2f} ms, rasterizer {raster:6.2f} ms: "
+              f"the contact rule {update / (update + raster) * 100:4.1f} % of the two, "
+              f"{1000 / (update + raster):5.1f} frames/s at most")
     if args.cold_build:
         cold, warm = cold_build()
         print(f"first build, empty Emscripten cache: {cold:.1f} s; rebuilt with the cache: {warm:.1f} s")
