@@ -119,13 +119,13 @@ class GatedHandler(serve.PageHandler):
 
 class Page:
     def __init__(self, folder=TEST_PAGE, scale=1, width=1100, height=900, prefix=(), flags=(), query="",
-                 isolated=True, before_load=None, engine=ENGINE, mobile=False, url=None, gate=None):
+                 isolated=True, before_load=None, engine=ENGINE, mobile=False, url=None, gate=None, prefs=None):
         """prefix: what to start the driver and so the browser under, e.g. ("taskset", "-c",
         "0,1"); flags: more of Chromium's own, e.g. another GL backend; query: the page
         address's, e.g. "renderer=gpu"; before_load: a script run in the page before any of
         its own; mobile: a phone's viewport (its meta tag honoured) with touch; url: open this
         instead of the served page (a file:// one); gate: a file name whose requests wait for
-        release()."""
+        release(); prefs: Firefox's own settings, e.g. {"dom.maxHardwareConcurrency": 1}."""
         if not os.path.exists(os.path.join(folder, "index.html")):
             raise RuntimeError(f"no page in {folder}: build it first (make web)")
         self.engine, self.scale, self.query = engine, scale, query
@@ -141,7 +141,7 @@ class Page:
             self.driver = Driver(prefix)
             launched = self.driver.call("launch", engine=engine, executable=shutil.which(EXECUTABLES[engine]),
                                         profile=self.profile, width=width, height=height, scale=scale,
-                                        mobile=mobile, flags=list(flags), beforeLoad=before_load,
+                                        mobile=mobile, flags=list(flags), prefs=prefs or {}, beforeLoad=before_load,
                                         timeout=DEADLINE * 1000)
             self.browser_pid = launched["pid"]
             self.loaded_at = time.monotonic()
@@ -191,6 +191,11 @@ class Page:
         """A press and release at window point (x, y): left, middle, right, back or forward."""
         vx, vy = self.to_viewport(x, y)
         self.driver.call("press", x=vx, y=vy, button=button)
+
+    def mouse(self, kind, x, y, button="left"):
+        """The mouse's button going "down" or "up" at window point (x, y), alone."""
+        vx, vy = self.to_viewport(x, y)
+        self.driver.call("mouse", kind=kind, x=vx, y=vy, button=button)
 
     def key(self, name, kind):
         """A key going "down" (again: a repeat) or "up", by its DOM key name."""
@@ -247,7 +252,7 @@ class Page:
         self.evaluate(f"Module._kit_test_seed({seed})")
 
     def frame_list(self):
-        return self.evaluate("UTF8ToString(Module._kit_test_frame_list())")
+        return self.evaluate("Module.UTF8ToString(Module._kit_test_frame_list())")
 
     def close(self):
         try:

@@ -22,7 +22,8 @@ async function launch(o) {
   if (o.engine == 'firefox') {
     browser = await puppeteer.launch({
       browser: 'firefox', executablePath: o.executable, headless: !process.env.DISPLAY, userDataDir: o.profile,
-      extraPrefsFirefox: {'browser.shell.checkDefaultBrowser': false, 'toolkit.startup.max_resumed_crashes': -1},
+      extraPrefsFirefox: {'browser.shell.checkDefaultBrowser': false, 'toolkit.startup.max_resumed_crashes': -1,
+                          ...o.prefs},
       protocolTimeout: o.timeout});
   } else {
     browser = await puppeteer.launch({

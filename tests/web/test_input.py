@@ -20,11 +20,19 @@ from sketch_frames import (BLACK, CORE, HELP_BOX, RING, TEXT_AFTER_A_CIRCLE, WHI
 PATHS = {"CpuThreads": ("", True), "CpuOneThread": ("", False), "Gpu": ("renderer=gpu", True)}
 
 
-# Events the page's own listeners have had their say on, as the window sees them after.
+# Events the page's own listeners have had their say on, as the window sees them after; the
+# pointer last pressed.
 SEEN = """window.seen = [];
 ['mouseup', 'auxclick', 'contextmenu'].forEach(function(kind) {
   window.addEventListener(kind, function(e) { seen.push([kind, e.button, e.defaultPrevented]); });
-});"""
+});
+window.addEventListener('pointerdown', function(e) { window.pressedPointer = e.pointerId; }, true);"""
+
+# A pointer event for the canvas, as the browser dispatches it: type, pointer, viewport x and
+# y, button, buttons.
+DISPATCH = """document.getElementById('canvas').dispatchEvent(new PointerEvent('%s', {pointerId: %d,
+  pointerType: 'mouse', isPrimary: true, clientX: %r, clientY: %r, button: %d, buttons: %d, bubbles: true,
+  cancelable: true}))"""
 
 
 class HeldPage:
@@ -93,6 +101,26 @@ class Presses(HeldPage):
         self.assertIn(["mouseup", 4, True], seen)
         self.assertIn(["contextmenu", 2, True], seen, "no context menu")
         self.assertEqual([e for e in acted_on if not e[2]], [], "what the browser would act on is cancelled")
+
+    def test_a_cancelled_pointer_is_let_go_so_its_next_press_is_a_press(self):
+        # A browser cancels a pointer it takes over (a pan, a drag) and sends it no pointerup. A
+        # cancel of the browser's own takes a gesture the canvas forbids (touch-action: none), so
+        # the mouse goes down for real and its cancel and next press come as the browser would
+        # send them, to the same pointer, with no release between.
+        p = self.page
+        p.mouse("down", 300, 250)
+        pointer = p.evaluate("pressedPointer")
+        self.assertEqual(len(circles(self.step())), 1)
+        p.evaluate(DISPATCH % (("pointercancel", pointer) + p.to_viewport(300, 250) + (0, 0)))
+        p.evaluate(DISPATCH % (("pointerdown", pointer) + p.to_viewport(700, 420) + (0, 1)))
+        first = circles(self.step())
+        second = circles(self.step())
+        p.mouse("up", 700, 420)
+        self.assertEqual(len(second), 2, "the press after the cancel adds a circle")
+        (x1, y1), _ = first[-1]
+        (x2, y2), _ = second[-1]
+        self.assertAlmostEqual(2 * x1 - x2, 700, delta=1e-3)
+        self.assertAlmostEqual(2 * y1 - y2, 420, delta=1e-3)
 
     def test_help_text_is_white_until_a_circle_is_drawn_then_alpha_200_for_good(self):
         p = self.page
