@@ -116,6 +116,14 @@ EM_JS(void, consoleLine, (const char* line, int warning), {
         console.log(text);
 });
 
+// Why the page's own thread draws alone, where the page chose it so (its Module.oneThread:
+// no cross-origin isolation, one core, workers that failed); false where it did not.
+EM_JS(int, oneThreadBecause, (char* why, int capacity), {
+    if (!Module.oneThread) return 0;
+    stringToUTF8(Module.oneThread, why, capacity);
+    return 1;
+});
+
 EM_JS(void, reportStopped, (), {
     if (Module.sketchStopped) Module.sketchStopped();
 });
@@ -332,8 +340,11 @@ public:
         if (page.unheardParameter)
             consoleLine(("sketch: " + parameterNote(*page.unheardParameter)).c_str(), 1);
         std::string line = rendererLine(choice, offer);
-        if (choice.path == DrawPath::Cpu)
+        if (choice.path == DrawPath::Cpu) {
             line += "; " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
+            char why[128] = "";
+            if (threads == 1 && oneThreadBecause(why, sizeof why)) line += std::string(": ") + why;
+        }
 #ifdef KIT_PROGRAM_RELEASE
         line += "; " KIT_PROGRAM_RELEASE;  // a release's page names itself: "circles 1.0.0"
 #endif

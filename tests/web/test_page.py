@@ -86,7 +86,9 @@ class ServedPage:
         level, text = lines[0]
         self.assertEqual(level, "log")
         self.assertTrue(text.startswith("sketch: the CPU rasterizer draws: "), text)
-        self.assertTrue(text.endswith(" threads" if self.isolated else "; 1 thread"), text)
+        cores = self.page.evaluate("navigator.hardwareConcurrency")
+        self.assertTrue(text.endswith(f"; {min(cores, 4)} threads" if self.isolated
+                                      else "; 1 thread: the page is not cross-origin isolated"), text)
 
 
 class Isolated(ServedPage, unittest.TestCase):

@@ -68,7 +68,7 @@ class ReleasePage(unittest.TestCase):
         self.assertEqual(len(lines), 1, lines)
         level, text = lines[0]
         self.assertEqual(level, "log")
-        self.assertTrue(text.endswith(f"; 1 thread; circles {VERSION}"), text)
+        self.assertTrue(text.endswith(f"; 1 thread: the page is not cross-origin isolated; circles {VERSION}"), text)
 
 
 if __name__ == "__main__":
