@@ -224,7 +224,24 @@ struct BandPath {
         if (p.count == 0) return;
         p.pad(W);
         const F apothem = S::splat(it.disc.apothem), alpha = S::splat(it.alpha01);
-        for (int i = 0; i < p.count; i += W) {
+        int i = 0;
+        // Two registers at a time, their chains side by side: no two pending pixels are the same.
+        for (; i + 2 * W <= p.count; i += 2 * W) {
+            Lane a, b;
+            lanesAt(p.at + i, rows, it.x, it.y, a);
+            lanesAt(p.at + i + W, rows, it.x, it.y, b);
+            const F bestA = nearestReach(normals, it.disc.sides, a.px, a.dy),
+                    bestB = nearestReach(normals, it.disc.sides, b.px, b.dy);
+            const auto pixelsA = S::gather(rows.base, a.offsets), pixelsB = S::gather(rows.base, b.offsets);
+            const auto outA = S::blendLevels(pixelsA, levelsOf(discCoverage(bestA, apothem), alpha), it.source),
+                       outB = S::blendLevels(pixelsB, levelsOf(discCoverage(bestB, apothem), alpha), it.source);
+            alignas(64) uint32_t out[2 * W];
+            S::store(out, outA);
+            S::store(out + W, outB);
+            for (int j = 0; j < W; ++j) rows.base[a.offsets[j]] = out[j];
+            for (int j = 0; j < W; ++j) rows.base[b.offsets[j]] = out[W + j];
+        }
+        for (; i < p.count; i += W) {
             Lane l;
             lanesAt(p.at + i, rows, it.x, it.y, l);
             const F best = nearestReach(normals, it.disc.sides, l.px, l.dy);
