@@ -141,8 +141,15 @@ struct Sse2Spans {
     static F add(F a, F b) { return _mm_add_ps(a, b); }
     static F sub(F a, F b) { return _mm_sub_ps(a, b); }
     static F mul(F a, F b) { return _mm_mul_ps(a, b); }
+    // The browser's SSE2 makes minps and maxps of a compare and a select; its own pmin and
+    // pmax are the same operation (a < b ? a : b, b where either is NaN) in one.
+#if defined(__wasm_simd128__)
+    static F min(F a, F b) { return F(wasm_f32x4_pmin(v128_t(b), v128_t(a))); }
+    static F max(F a, F b) { return F(wasm_f32x4_pmax(v128_t(b), v128_t(a))); }
+#else
     static F min(F a, F b) { return _mm_min_ps(a, b); }
     static F max(F a, F b) { return _mm_max_ps(a, b); }
+#endif
     static F abs(F a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a); }
     static M greater(F a, F b) { return _mm_cmpgt_ps(a, b); }
     static M atLeast(F a, F b) { return _mm_cmpge_ps(a, b); }
@@ -150,7 +157,11 @@ struct Sse2Spans {
     static M both(M a, M b) { return _mm_and_ps(a, b); }
     static unsigned bits(M m) { return unsigned(_mm_movemask_ps(m)); }  // lane l in bit l
     static F where(M m, F v) { return _mm_and_ps(m, v); }
+#if defined(__wasm_simd128__)
+    static F select(M m, F a, F b) { return F(wasm_v128_bitselect(v128_t(a), v128_t(b), v128_t(m))); }
+#else
     static F select(M m, F a, F b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+#endif
     static F div(F a, F b) { return _mm_div_ps(a, b); }
     static I loadInts(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const I*>(p)); }
     static void storePixels(uint32_t* p, I v) { _mm_storeu_si128(reinterpret_cast<I*>(p), v); }
