@@ -28,7 +28,8 @@ PathSetting drawPathNamed(const char* value) {
 bool isSoftwareRenderer(const std::string& renderer) {
     std::string r = renderer;
     std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
+    for (const char* name :
+         {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader", "apple software renderer"})
         if (r.find(name) != std::string::npos) return true;
     return false;
 }

@@ -84,8 +84,8 @@ struct PathSetting {
 };
 PathSetting drawPathNamed(const char* value);
 
-// llvmpipe, softpipe, swrast, SwiftShader and the like, from the GL_RENDERER string (or WebGL's
-// unmasked renderer, which names the driver under ANGLE).
+// llvmpipe, softpipe, swrast, SwiftShader, Apple's software renderer and the like, from the
+// GL_RENDERER string (or WebGL's unmasked renderer, which names the driver under ANGLE).
 bool isSoftwareRenderer(const std::string& renderer);
 
 }  // namespace kit

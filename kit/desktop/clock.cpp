@@ -9,7 +9,13 @@
 namespace kit::desktop {
 
 double DesktopPlatform::now() { return desktop::now(); }
-void DesktopPlatform::sleepUntil(double deadline) { desktop::sleepUntil(deadline); }
+void DesktopPlatform::sleepUntil(double deadline) {
+#if KIT_WAYLAND
+    // A frame the compositor has not asked for yet goes out as soon as it does.
+    if (glfw.presenter == &glfw.wlPresenter) glfw.wlPresenter.showDueUntil(deadline);
+#endif
+    desktop::sleepUntil(deadline);
+}
 
 double now() {
     timespec t;

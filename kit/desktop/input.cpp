@@ -6,10 +6,13 @@
 //   (layout_x11.cpp, layout_glfw.cpp). Repeats are presses.
 #include <GLFW/glfw3.h>
 
+#include <cstdlib>
+
 #include "core/context.h"
 #include "core/events.h"
 #include "core/run.h"
 #include "desktop/keys.h"
+#include "desktop/native.h"
 #include "desktop/platform.h"
 #include "desktop/state.h"
 
@@ -68,7 +71,34 @@ void onCursorEnter(GLFWwindow*, int entered) {
         events::mouseExited(x, y);
 }
 
-void onWindowSize(GLFWwindow*, int w, int h) { events::windowResized(w, h); }
+void onWindowSize(GLFWwindow*, int w, int h) {
+    glfw.sizeBefore = glfw.size;
+    glfw.size = {w, h};
+    glfw.resizedInPoll = glfw.polls;
+    events::windowResized(w, h);
+}
+
+// xdg-shell leaves a window's size after unmaximising to the client, and GLFW 3.3 keeps the
+// maximised one: the size the window had before is asked for again, unless the compositor
+// gave one with the change. A size that came in the same poll as the maximise came with it.
+// Asked for once the poll is over: inside GLFW's handling of the change it would be undone.
+void onMaximize(GLFWwindow*, int maximized) {
+    if (windowSystem() != WindowSystem::Wayland) return;
+    if (maximized)
+        glfw.restoredSize = glfw.resizedInPoll == glfw.polls ? glfw.sizeBefore : glfw.size;
+    else
+        glfw.restoreSize = glfw.resizedInPoll != glfw.polls && glfw.restoredSize.width > 0;
+}
+
+void restoreSize() {
+    if (!glfw.restoreSize) return;
+    glfw.restoreSize = false;
+    glfwSetWindowSize(glfw.window, glfw.restoredSize.width, glfw.restoredSize.height);
+    Size s;
+    glfwGetWindowSize(glfw.window, &s.width, &s.height);
+    if (s.width != glfw.size.width || s.height != glfw.size.height)
+        onWindowSize(glfw.window, s.width, s.height);
+}
 
 void onIconify(GLFWwindow*, int iconified) { glfw.iconified = iconified; }
 
@@ -80,7 +110,28 @@ void onDrop(GLFWwindow*, int count, const char** paths) {
 
 }  // namespace
 
-void DesktopPlatform::pollEvents() { glfwPollEvents(); }
+namespace {
+
+// A compositor gone, or one that dropped this client, is said as X11's loss is, with status 1:
+// GLFW would only ask the window to close.
+void endIfDisplayLost() {
+#if KIT_WAYLAND
+    std::string why;
+    if (wl::connectionLost(waylandDisplay(), why)) {
+        report("the display's connection was lost: " + why);
+        std::_Exit(1);
+    }
+#endif
+}
+
+}  // namespace
+
+void DesktopPlatform::pollEvents() {
+    ++glfw.polls;
+    glfwPollEvents();
+    restoreSize();
+    endIfDisplayLost();
+}
 
 bool DesktopPlatform::stopRequested() {
     return pendingSignal() || (glfw.window && glfwWindowShouldClose(glfw.window));
@@ -93,6 +144,9 @@ void listenToInput(GLFWwindow* w) {
     glfwSetCursorPosCallback(w, onCursorPos);
     glfwSetCursorEnterCallback(w, onCursorEnter);
     glfwSetWindowSizeCallback(w, onWindowSize);
+    glfwGetWindowSize(w, &glfw.size.width, &glfw.size.height);
+    glfw.sizeBefore = glfw.restoredSize = glfw.size;
+    glfwSetWindowMaximizeCallback(w, onMaximize);
     glfwSetWindowIconifyCallback(w, onIconify);
     glfwSetDropCallback(w, onDrop);
     // Seeded from the server once; from then on only events move them, in their order.

@@ -4,17 +4,17 @@
 #include <GLFW/glfw3.h>
 
 #include "desktop/keys.h"
+#include "desktop/native.h"
 #include "desktop/platform.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
-#define GLFW_EXPOSE_NATIVE_X11
-#include <GLFW/glfw3native.h>
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 
 namespace kit::desktop {
 
 unsigned long layoutSymbol(int scancode, int mods) {
-    Display* display = glfwGetX11Display();
+    Display* display = x11Display();
     if (!display || scancode < 8 || scancode > 255) return NoSymbol;
     // GLFW's mods are the event's modifier state, bit for bit as it reads them; the group
     // it leaves out is asked of the server.
@@ -42,6 +42,8 @@ unsigned long layoutSymbol(int scancode, int mods) {
 }
 
 int layoutKeyCode(int key, int scancode, int mods) {
+    // GLFW on Wayland: the layout's names, as a build without X11 reads them.
+    if (!x11Display()) return keyCodeFromName(glfwGetKeyName(key, scancode), key, mods);
     return keyCode(layoutSymbol(scancode, mods), key, mods);
 }
 

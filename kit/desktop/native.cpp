@@ -23,7 +23,9 @@ WindowSystem windowSystem() {
     // report an error, which would reach the program's error callback.
     if (const auto platform = glfwFunction<int (*)()>("glfwGetPlatform")) {
         const int p = platform();
-        return p == kPlatformWayland ? WindowSystem::Wayland : p == kPlatformX11 ? WindowSystem::X11 : WindowSystem::Other;
+        return p == kPlatformWayland ? WindowSystem::Wayland
+               : p == kPlatformX11   ? WindowSystem::X11
+                                     : WindowSystem::Other;
     }
     if (const auto display = glfwFunction<wl_display* (*)()>("glfwGetWaylandDisplay"); display && display())
         return WindowSystem::Wayland;

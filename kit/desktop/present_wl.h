@@ -72,8 +72,8 @@ private:
     wl_shm* shm_ = nullptr;
     FrameClock clock_;
     std::vector<std::unique_ptr<Buffer>> buffers_;
-    Buffer* drawn_ = nullptr;    // the image frame() handed out
-    Buffer* waiting_ = nullptr;  // presented, not yet committed
+    Buffer* drawn_ = nullptr;      // the image frame() handed out
+    Buffer* waiting_ = nullptr;    // presented, not yet committed
     std::vector<uint32_t> spare_;  // drawn into where every buffer is the compositor's
 };
 

@@ -1,10 +1,6 @@
 // present_x11.cpp: CPU frames to an X11 window. See present_x11.h for the contract.
 #include "desktop/present_x11.h"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-#define GLFW_EXPOSE_NATIVE_X11
-#include <GLFW/glfw3native.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -18,6 +14,8 @@
 #include <algorithm>
 #include <new>
 #include <vector>
+
+#include "desktop/native.h"
 
 namespace kit::x11 {
 
@@ -299,8 +297,8 @@ Presenter::~Presenter() { close(); }
 bool Presenter::open(GLFWwindow* window, std::string& whyNot, Transport transport) {
     close();
     auto s = std::make_unique<State>();
-    s->display = glfwGetX11Display();
-    s->window = glfwGetX11Window(window);
+    s->display = desktop::x11Display();
+    s->window = desktop::x11Window(window);
     if (!s->display || !s->window) {
         whyNot = "not an X11 window";
         return false;

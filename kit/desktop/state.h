@@ -8,22 +8,20 @@
 #include "core/platform.h"
 #include "gl/gl_platform.h"
 
-// KIT_X11: the build puts CPU frames straight to X11 windows; without it, through GL.
+// How CPU frames reach the window: straight to X11 or to Wayland where the build has it and
+// GLFW runs on it, through the window's GL context anywhere else.
+#include "desktop/present_gl.h"
 #if KIT_X11
 #include "desktop/present_x11.h"
-#else
-#include "desktop/present_gl.h"
+#endif
+#if KIT_WAYLAND
+#include "desktop/present_wl.h"
+#include "desktop/wayland.h"
 #endif
 
 struct GLFWwindow;
 
 namespace kit::desktop {
-
-#if KIT_X11
-using CpuPresenter = x11::Presenter;
-#else
-using CpuPresenter = texture::Presenter;
-#endif
 
 // The window as GLFW has it, and what its callbacks last told.
 struct Glfw {
@@ -31,12 +29,28 @@ struct Glfw {
     bool started = false;  // glfwInit, for this window's life
     bool gl = false;       // the window has the GL renderer's context
     bool iconified = false;
-    CpuPresenter presenter;  // the CPU path's
+    // The CPU path's presenters; `presenter` is the open one.
+    ImagePresenter* presenter = nullptr;
+    texture::Presenter texturePresenter;
+#if KIT_X11
+    x11::Presenter x11Presenter;
+#endif
+#if KIT_WAYLAND
+    wl::Presenter wlPresenter;
+    // The GPU path's on Wayland: a frame is shown once the compositor has asked for one.
+    wl::FrameClock frameClock;
+    bool withheld = false;  // the compositor did not ask within the wait: frames go unshown
+#endif
     // The pointer and the window's origin on the screen, as of the last event handled. X
     // reports no motion when the window moves under a still pointer, so a move shifts the
     // pointer's window position the other way: its place on the screen is what stayed.
     double cursorX = 0, cursorY = 0;
     int windowX = 0, windowY = 0;
+    // The window's size as its callbacks told it, the one before, and the one to go back to
+    // when it is unmaximised; the poll that last resized it, counted.
+    Size size, sizeBefore, restoredSize;
+    long polls = 0, resizedInPoll = -1;
+    bool restoreSize = false;  // to ask for restoredSize after this poll
 };
 extern Glfw glfw;
 
@@ -61,7 +75,7 @@ public:
     Size framebufferSize() override;
     bool showing() override;
     void swapBuffers() override;
-    ImagePresenter& images() override { return glfw.presenter; }
+    ImagePresenter& images() override { return *glfw.presenter; }
     int refreshRate() override;
     void say(const std::string& line) override;
     std::string programName() override;

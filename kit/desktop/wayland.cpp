@@ -49,7 +49,14 @@ std::string takeLibraryLine() {
 
 bool connectionLost(wl_display* display, std::string& why) {
     if (!display) return false;
-    const int error = wl_display_get_error(display);
+    int error = wl_display_get_error(display);
+    // libwayland marks the connection broken when a read finds it so, not when a write does:
+    // GLFW's flush may have met the closed socket first.
+    if (!error && wl_display_flush(display) < 0 && errno != EAGAIN) error = errno;
+    if (!error) {
+        pollfd fd{wl_display_get_fd(display), 0, 0};
+        if (poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR))) error = EPIPE;
+    }
     if (!error) return false;
     why = takeLibraryLine();
     if (why.empty()) why = std::strerror(error);

@@ -12,6 +12,7 @@
 #include "core/run.h"
 #include "desktop/cores.h"
 #include "desktop/display_rate.h"
+#include "desktop/native.h"
 #include "desktop/platform.h"
 #include "desktop/signals.h"
 #include "desktop/standard_streams.h"
@@ -32,8 +33,15 @@ bool startGlfw(std::string& whyNot) {
     if (glfw.started) return true;
     openStandardStreams();  // before the X connection can be given fd 2
     glfwSetErrorCallback(onGlfwError);
+#if KIT_WAYLAND
+    wl::keepLibraryLines();  // the kit says what went wrong, once
+#endif
     if (!glfwInit()) {
         whyNot = lastGlfwError.empty() ? "no display" : lastGlfwError;
+#if KIT_WAYLAND
+        const std::string library = wl::takeLibraryLine();
+        if (!library.empty()) whyNot += " (" + library + ")";
+#endif
         return false;
     }
     glfw.started = true;
@@ -63,7 +71,7 @@ GLFWwindow* createWindow(Size size, bool fullscreen, ContextFor context, std::st
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     // No alpha in the window's pixels: a Wayland compositor takes a buffer's alpha at its word,
     // and blending leaves it short of opaque wherever a circle is drawn.
-    if (!KIT_X11) glfwWindowHint(GLFW_ALPHA_BITS, 0);
+    if (windowSystem() != WindowSystem::X11) glfwWindowHint(GLFW_ALPHA_BITS, 0);
     GLFWmonitor* monitor = fullscreen ? glfwGetPrimaryMonitor() : nullptr;
     lastGlfwError.clear();
     GLFWwindow* w = glfwCreateWindow(size.width, size.height, "", monitor, nullptr);
@@ -74,16 +82,72 @@ GLFWwindow* createWindow(Size size, bool fullscreen, ContextFor context, std::st
 // The GL renderer in the window's own context; false with the reason it cannot draw.
 bool startGpu(std::string& whyNot) {
     glfwMakeContextCurrent(glfw.window);
+#if KIT_WAYLAND
+    // On Wayland the swap's own wait for the compositor has no limit: the kit waits instead.
+    if (wl_surface* surface = waylandSurface(glfw.window)) {
+        glfwSwapInterval(0);
+        glfw.frameClock.open(waylandDisplay(), surface);
+        glfw.withheld = false;
+    } else {
+        glfwSwapInterval(1);
+    }
+#else
     glfwSwapInterval(1);
+#endif
     if (gl2::init(whyNot)) return true;
     gl2::shutdown();
+#if KIT_WAYLAND
+    glfw.frameClock.close();
+#endif
     glfwMakeContextCurrent(nullptr);
     return false;
 }
 
+void closePresenters() {
+    glfw.texturePresenter.close();
+#if KIT_X11
+    glfw.x11Presenter.close();
+#endif
+#if KIT_WAYLAND
+    glfw.wlPresenter.close();
+    glfw.frameClock.close();
+#endif
+    glfw.presenter = nullptr;
+}
+
+// The window for CPU images and its presenter: straight to X11 or Wayland where GLFW runs on
+// it, with no GL at all; elsewhere through the window's GL context.
+bool openImageWindow(Size size, bool fullscreen, const GlOffer& offer, std::string& whyNot) {
+    const WindowSystem system = windowSystem();
+    const bool direct =
+        (KIT_X11 && system == WindowSystem::X11) || (KIT_WAYLAND && system == WindowSystem::Wayland);
+    // llvmpipe waits for ever for threads it cannot start: where the probe found no GL or gave
+    // no answer (a process short of threads or memory), the GL that shows the frames starts none.
+    // Mesa reads that only from the environment, as the context is made.
+    if (!direct && offer.probeFailed()) setenv("LP_NUM_THREADS", "0", 0);
+    glfw.window = createWindow(size, fullscreen, direct ? ContextFor::None : ContextFor::Images, whyNot);
+    if (!glfw.window) return false;
+#if KIT_X11
+    if (system == WindowSystem::X11) {
+        glfw.presenter = &glfw.x11Presenter;
+        return glfw.x11Presenter.open(glfw.window, whyNot);
+    }
+#endif
+#if KIT_WAYLAND
+    if (system == WindowSystem::Wayland) {
+        glfw.presenter = &glfw.wlPresenter;
+        return glfw.wlPresenter.open(glfw.window, whyNot);
+    }
+#endif
+    glfwMakeContextCurrent(glfw.window);
+    glfwSwapInterval(1);
+    glfw.presenter = &glfw.texturePresenter;
+    return glfw.texturePresenter.open(glfw.window, whyNot);
+}
+
 void stopGlfw() {
+    closePresenters();
     if (glfw.started) glfwTerminate();
-    glfw.presenter.close();
     glfw.window = nullptr;
     glfw.started = glfw.gl = glfw.iconified = false;
     glfw.cursorX = glfw.cursorY = 0;
@@ -138,28 +202,9 @@ Platform::Opened DesktopPlatform::openForGl(Size size, bool fullscreen, std::str
     return Opened::Yes;
 }
 
-bool DesktopPlatform::openForCpu(Size size, bool fullscreen, [[maybe_unused]] const GlOffer& offer,
-                                 std::string& whyNot) {
+bool DesktopPlatform::openForCpu(Size size, bool fullscreen, const GlOffer& offer, std::string& whyNot) {
     if (!startGlfw(whyNot)) return false;
-    // Straight to X11, no GL at all; elsewhere the frames go through the window's GL context.
-#if KIT_X11
-    glfw.window = createWindow(size, fullscreen, ContextFor::None, whyNot);
-#else
-    // llvmpipe waits for ever for threads it cannot start: where the probe found no GL or gave
-    // no answer (a process short of threads or memory), the GL that shows the frames starts none.
-    // Mesa reads that only from the environment, as the context is made.
-    if (offer.probeFailed()) setenv("LP_NUM_THREADS", "0", 0);
-    glfw.window = createWindow(size, fullscreen, ContextFor::Images, whyNot);
-#endif
-    if (!glfw.window) {
-        close();
-        return false;
-    }
-#if !KIT_X11
-    glfwMakeContextCurrent(glfw.window);
-    glfwSwapInterval(1);
-#endif
-    if (!glfw.presenter.open(glfw.window, whyNot)) {
+    if (!openImageWindow(size, fullscreen, offer, whyNot)) {
         close();
         return false;
     }
@@ -169,7 +214,7 @@ bool DesktopPlatform::openForCpu(Size size, bool fullscreen, [[maybe_unused]] co
 
 void DesktopPlatform::close() {
     if (glfw.gl) gl2::shutdown();
-    glfw.presenter.close();
+    closePresenters();
     if (glfw.window) glfwDestroyWindow(glfw.window);
     stopGlfw();
 }
@@ -197,7 +242,23 @@ Size DesktopPlatform::framebufferSize() {
 
 bool DesktopPlatform::showing() { return !glfw.iconified; }
 
-void DesktopPlatform::swapBuffers() { glfwSwapBuffers(glfw.window); }
+void DesktopPlatform::swapBuffers() {
+#if KIT_WAYLAND
+    // How long a frame waits for the compositor to ask for it before it goes unshown. Past it
+    // the compositor is taken to withhold frames (its output asleep, the window hidden): the
+    // loop runs on at its own pace, signals and keys answered, and frames are shown again once
+    // it asks.
+    constexpr double kFrameWait = 0.1;
+    if (glfw.frameClock.isOpen()) {
+        wl::FrameClock& clock = glfw.frameClock;
+        if (!glfw.withheld) clock.waitUntil(now() + kFrameWait);
+        glfw.withheld = !clock.due();
+        if (glfw.withheld) return;
+        clock.ask();
+    }
+#endif
+    glfwSwapBuffers(glfw.window);
+}
 
 int DesktopPlatform::refreshRate() {
     GLFWmonitor* monitor = glfw.window ? windowMonitor() : glfwGetPrimaryMonitor();

@@ -157,6 +157,8 @@ TEST(IsSoftwareRenderer, KnowsSoftwareRasterizersByName) {
         {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)",
          true},
         {"ANGLE (Mesa, llvmpipe (LLVM 15.0.6 256 bits), OpenGL ES 3.2)", true},
+        {"Apple Software Renderer", true},  // macOS without a GPU: a virtual machine's
+        {"Apple M1", false},
         {"ANGLE (NVIDIA, NVIDIA GeForce RTX 3060 (0x00002503) Direct3D11 vs_5_0 ps_5_0, D3D11)", false},
         {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
         {"NVIDIA GeForce GTX 1080/PCIe/SSE2", false},
