@@ -4,7 +4,7 @@
 # make test-render   real GL under Xvfb, in-process, both desktop builds
 # make test-e2e      the real program under Xvfb, both desktop builds
 # make test-web      the page in Chromium and Firefox
-# make test-wayland  the desktop without X11 on GLFW's Wayland build, under weston
+# make test-wayland  both desktop builds on GLFW's Wayland build, under weston
 # make test-windows  the Windows build's unit, render and end-to-end tiers under Wine
 # make test-asan     the unit, render and leak tests under AddressSanitizer and UBSan
 # make test-aarch64  core's unit tests cross-built for aarch64, under qemu-user
@@ -50,7 +50,7 @@ WEB_PORT   ?= 8000
 JOBS       ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu)
 
 BUILD_PACKAGES = cmake g++ make gzip console-setup-linux libglfw3-dev libgl-dev libgl1-mesa-dri \
-                 libx11-dev libxext-dev libxrandr-dev
+                 libx11-dev libxext-dev libxrandr-dev libwayland-dev
 # A desktop build with its tests: GoogleTest, and the libraries of the render and end-to-end
 # tools (X's test and damage extensions) and of the Wayland probe.
 TESTS_PACKAGES = $(BUILD_PACKAGES) googletest libgtest-dev libxtst-dev libxdamage-dev libwayland-dev
@@ -61,7 +61,7 @@ E2E_PACKAGES   = $(TESTS_PACKAGES) $(XVFB_PACKAGES) xdotool imagemagick faketime
 # The Wayland tier: weston and its clients, on its X11 backend in Xvfb where input is needed.
 WAYLAND_PACKAGES = $(TESTS_PACKAGES) $(XVFB_PACKAGES) xdotool weston
 ARM_PACKAGES   = $(TESTS_PACKAGES) g++-aarch64-linux-gnu qemu-user googletest
-BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth xdotool libxdamage-dev util-linux $(WINDOWS_PACKAGES) wine64
+BENCH_PACKAGES = $(BUILD_PACKAGES) xvfb xauth xdotool libxdamage-dev util-linux weston $(WINDOWS_PACKAGES) wine64
 # The web page: Emscripten (its JavaScript tools need acorn); for the web tier and its
 # benchmark, Chromium and Firefox ESR driven with puppeteer-core (npm installs it into the
 # build folder), Python with PIL, and ss for the server's backlog.
@@ -165,12 +165,15 @@ test-web: web-build
 	@cmake --build $(BUILD) -j $(JOBS) --target web_tier
 	$(call CTEST,$(BUILD),web)
 
-# The same program on GLFW's Wayland build (the build fetches that library with apt-get
-# download), under weston.
+# Both desktop builds on GLFW's Wayland build (the build fetches that library with apt-get
+# download), under weston: the one with X11 is the program a release ships.
 test-wayland:
 	$(ENSURE) $(WAYLAND_PACKAGES)
+	@$(CONFIGURE_X11)
+	@cmake --build $(BUILD) -j $(JOBS) --target wayland_tier
 	@$(CONFIGURE_GLFW)
 	@cmake --build $(GLFW_BUILD) -j $(JOBS) --target wayland_tier
+	$(call CTEST,$(BUILD),wayland)
 	$(call CTEST,$(GLFW_BUILD),wayland)
 
 # Its end-to-end scenarios are judged by the desktop build's probe and frame counter.
@@ -227,6 +230,8 @@ bench:
 	LP_NUM_THREADS=2 taskset -c 0,1 tests/with-xvfb.sh $(abspath $(RUN_BUILD))/bench/sketch_bench
 	tests/with-xvfb.sh $(abspath $(RUN_BUILD))/bench/sketch_bench
 	bench/cpu_use.sh $(abspath $(RUN_BUILD))/sketch $(abspath $(RUN_BUILD))/bench/bench_frames
+	bench/wayland_row.sh $(abspath $(RUN_BUILD))/sketch $(abspath $(RUN_BUILD))/bench/bench_frames \
+	  $(abspath $(RUN_BUILD))/bench/glfw-wayland
 	@cmake -S . -B $(WINDOWS_RUN_BUILD) $(WINDOWS_CONFIG) -DSKETCH_TESTS=OFF >/dev/null
 	@cmake --build $(WINDOWS_RUN_BUILD) -j $(JOBS) --target frame_cost
 	@tests/windows/boot-prefix.sh $(abspath $(WINDOWS_RUN_BUILD))/wine/bench >/dev/null
