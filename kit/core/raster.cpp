@@ -41,6 +41,7 @@ struct Storage {
     std::vector<float> normals;  // (nx, ny) pairs, one table for each resolution in the frame
     std::vector<Polygon> polygons;
     std::vector<uint32_t> bandStart, bandItems;
+    std::vector<uint32_t> narrow;  // an image narrower than the widest lane, drawn wider
 };
 
 int clampedRow(double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, double(limit))); }
@@ -236,6 +237,8 @@ RasterIsa widestAvailable(RasterIsa most) {
 
 std::atomic<int> chosenIsa{-1};
 
+constexpr int kWidestLanes = 16;  // AVX-512's
+
 }  // namespace
 
 bool rasterIsaAvailable(RasterIsa isa) { return drawerOf(isa) && cpuHas(isa); }
@@ -275,8 +278,19 @@ const char* rasterIsaName(RasterIsa isa) {
 void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, int stride, BandPool& pool,
                float lineWidth) {
     if (width <= 0 || height <= 0 || !pixels) return;
-    const Target t{width, height, lineWidth};
     Storage& st = storage();
+    // The wider lanes place their windows and blocks within a row: an image narrower than the
+    // widest lane's register is drawn into one that wide and its columns copied back, the same
+    // pixels, as a pixel's value does not depend on how far the row goes on.
+    if (width < kWidestLanes) {
+        st.narrow.resize(size_t(kWidestLanes) * size_t(height));
+        rasterize(list, st.narrow.data(), kWidestLanes, height, kWidestLanes, pool, lineWidth);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(pixels + size_t(y) * stride, st.narrow.data() + size_t(y) * kWidestLanes,
+                        size_t(width) * sizeof(uint32_t));
+        return;
+    }
+    const Target t{width, height, lineWidth};
     prepare(list, t, st);
     pairCores(st.items);
     const int bands = (height + kBandRows - 1) / kBandRows;
@@ -309,7 +323,7 @@ void rasterize(const DrawList& list, uint32_t* pixels, int width, int height, in
 size_t rasterStorageBytes() {
     const Storage& s = storage();
     return sizeof(Storage) + bytesOf(s.items) + bytesOf(s.normals) + bytesOf(s.polygons) +
-           bytesOf(s.bandStart) + bytesOf(s.bandItems);
+           bytesOf(s.bandStart) + bytesOf(s.bandItems) + bytesOf(s.narrow);
 }
 
 }  // namespace kit

@@ -487,11 +487,6 @@ struct BandPath {
     }
 
     static void drawBand(const Bands& b, int band) {
-        if constexpr (W > 1)
-            if (b.width < W) {  // narrower than a register
-                BandPath<PlainSpans>::drawBand(b, band);
-                return;
-            }
         const int y0 = band * kBandRows, y1 = lesser(b.height, y0 + kBandRows);
         for (int y = y0; y < y1; ++y) S::fill(b.pixels + size_t(y) * b.stride, b.width, b.background);
         for (uint32_t k = b.bandStart[band]; k < b.bandStart[band + 1]; ++k) {
