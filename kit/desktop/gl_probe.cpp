@@ -8,12 +8,24 @@
 #if defined(__linux__)
 #include <sys/prctl.h>
 #endif
+#if defined(__APPLE__)
+#include <OpenGL/OpenGL.h>
+#include <mach-o/dyld.h>
+
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#endif
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include "core/run.h"
 #include "desktop/clock.h"
 #include "desktop/signals.h"
 #include "desktop/state.h"
@@ -30,9 +42,35 @@ constexpr int kRendererAccelerated = 0x8186;
 // every core taken (a sanitizer build's, three to a core: 2 s); a probe past it is stuck.
 constexpr double kProbeDeadline = 10.0;
 
+#if defined(__APPLE__)
+// CGL's word: whether the renderer the current context runs on is accelerated. Apple's
+// software renderer, which a Mac without a GPU (a virtual machine) gets, is not.
+void readCglAcceleration(GlOffer& offer) {
+    CGLContextObj context = CGLGetCurrentContext();
+    GLint current = 0;
+    if (!context || CGLGetParameter(context, kCGLCPCurrentRendererID, &current) != kCGLNoError) return;
+    CGLRendererInfoObj info = nullptr;
+    GLint count = 0;
+    if (CGLQueryRendererInfo(0xffffffff, &info, &count) != kCGLNoError) return;
+    for (GLint i = 0; i < count; ++i) {
+        GLint id = 0, accelerated = 0;
+        if (CGLDescribeRenderer(info, i, kCGLRPRendererID, &id) != kCGLNoError) continue;
+        if ((id & kCGLRendererIDMatchingMask) != (current & kCGLRendererIDMatchingMask)) continue;
+        if (CGLDescribeRenderer(info, i, kCGLRPAccelerated, &accelerated) == kCGLNoError)
+            offer.accelerated =
+                accelerated ? GlOffer::Acceleration::Hardware : GlOffer::Acceleration::Software;
+        break;
+    }
+    CGLDestroyRendererInfo(info);
+}
+#endif
+
 // With the driver's own word on acceleration, where it gives one.
 void readContext(GlOffer& offer) {
     gl2::readContext(offer);
+#if defined(__APPLE__)
+    readCglAcceleration(offer);
+#endif
     if (glfwExtensionSupported("GLX_MESA_query_renderer")) {
         using Query = int (*)(int, unsigned*);
         const auto query = reinterpret_cast<Query>(glfwGetProcAddress("glXQueryCurrentRendererIntegerMESA"));
@@ -43,11 +81,14 @@ void readContext(GlOffer& offer) {
     }
 }
 
-// In this process: GLFW started for the purpose, a hidden window's context asked.
-GlOffer probeHere(DrawPath requested) {
+// A hidden window's context asked. In a child of its own, GLFW is started for the purpose
+// and ends with it; in the program's own process (macOS), GLFW is the program's, started once
+// and kept for the window that follows.
+GlOffer probeHere(DrawPath requested, bool ownGlfw) {
     GlOffer offer;
-    if (!glfwInit()) {
-        offer.contextError = lastGlfwError.empty() ? "no display" : lastGlfwError;
+    std::string whyNot;
+    if (ownGlfw ? !glfwInit() : !startGlfw(whyNot)) {
+        offer.contextError = !whyNot.empty() ? whyNot : lastGlfwError.empty() ? "no display" : lastGlfwError;
         return offer;
     }
     glfwDefaultWindowHints();
@@ -71,7 +112,7 @@ GlOffer probeHere(DrawPath requested) {
         glfwMakeContextCurrent(nullptr);
         glfwDestroyWindow(probe);
     }
-    glfwTerminate();
+    if (ownGlfw) glfwTerminate();
     return offer;
 }
 
@@ -95,7 +136,7 @@ void writeAll(int fd, const std::string& text) {
 #endif
     dup2(said, STDOUT_FILENO);
     dup2(said, STDERR_FILENO);
-    writeAll(answer, encodeOffer(probeHere(requested)));
+    writeAll(answer, encodeOffer(probeHere(requested, true)));
     // No clean-up: the driver's threads and the X connection go with the process.
     _exit(0);
 }
@@ -131,10 +172,60 @@ bool DesktopPlatform::probeForks() {
 
 #if defined(__APPLE__)
 
-// A process that has forked may not use Cocoa until it execs, so macOS's probe runs here: its
-// drivers do not wait for threads as llvmpipe does, and without X11 the CPU path shows its
-// frames through GL anyway.
-GlOffer probeGl(DrawPath requested) { return probeHere(requested); }
+namespace {
+
+// The probe's fate, for the program started again in its own place.
+constexpr const char* kProbeFate = "KIT_GL_PROBE_FATE";
+
+// Past the deadline the driver holds the probing thread and cannot be made to let go of it:
+// the program starts again in this process's place (the same PID, standard streams and
+// environment, no thread of the old one), told why, and draws on the CPU from the start. The
+// frame loop's thread is in the driver, so nothing else reads the environment meanwhile.
+[[noreturn]] void startAgainWithoutGl() {
+    const std::string fate =
+        "gave no answer within " + std::to_string(static_cast<int>(kProbeDeadline)) + " s";
+    setenv(kProbeFate, fate.c_str(), 1);
+    char path[PATH_MAX];
+    uint32_t size = sizeof path;
+    if (_NSGetExecutablePath(path, &size) == 0) {
+        char* const argv[] = {path, nullptr};  // the program takes no arguments
+        execv(path, argv);
+    }
+    report("the display's OpenGL " + fate + ", and the program cannot start again without it");
+    _exit(1);
+}
+
+}  // namespace
+
+// A process that has forked may not use Cocoa until it execs, so macOS's probe runs here, on
+// GLFW as the window will have it, with a deadline kept by a thread of its own.
+GlOffer probeGl(DrawPath requested) {
+    GlOffer offer;
+    if (const char* fate = std::getenv(kProbeFate)) {  // the probe before this start hung
+        offer.unanswered = fate;
+        unsetenv(kProbeFate);
+        return offer;
+    }
+    std::mutex lock;
+    std::condition_variable answered;
+    bool done = false;
+    std::thread deadline;
+    withTerminationSignalsBlocked([&] {  // they are the frame loop's to take
+        deadline = std::thread([&] {
+            std::unique_lock<std::mutex> hold(lock);
+            if (!answered.wait_for(hold, std::chrono::duration<double>(kProbeDeadline), [&] { return done; }))
+                startAgainWithoutGl();
+        });
+    });
+    offer = probeHere(requested, false);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        done = true;
+    }
+    answered.notify_one();
+    deadline.join();
+    return offer;
+}
 
 #else
 

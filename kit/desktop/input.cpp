@@ -11,6 +11,7 @@
 #include "core/context.h"
 #include "core/events.h"
 #include "core/run.h"
+#include "desktop/clock.h"
 #include "desktop/keys.h"
 #include "desktop/native.h"
 #include "desktop/platform.h"
@@ -108,12 +109,27 @@ void onDrop(GLFWwindow*, int count, const char** paths) {
     events::filesDropped(paths, count, static_cast<float>(cx), static_cast<float>(cy));
 }
 
-}  // namespace
+#if defined(__APPLE__)
+// Cocoa's live resize holds glfwPollEvents for as long as the window's edge is dragged, and
+// GLFW calls this at each of its steps: frames go on from here, as they do from Windows' own
+// size loop, once the poll has held the loop for a frame's time. Their own poll is the one
+// that is holding them.
+void onRefresh(GLFWwindow*) {
+    constexpr double kFrameTime = 1.0 / 60;
+    ofBaseApp* app = context().app;
+    if (!glfw.polling || glfw.framing || !app || kit::stopRequested() ||
+        now() - glfw.pollStarted < kFrameTime)
+        return;
+    glfw.framing = true;
+    runFrame(*app);
+    glfw.framing = false;
+    glfw.pollStarted = now();
+}
+#endif
 
-namespace {
-
-// A compositor gone, or one that dropped this client, is said as X11's loss is, with status 1:
-// GLFW would only ask the window to close.
+// A compositor gone, or one that dropped this client, is said as X11's loss is, with status 1,
+// where GLFW would only ask the window to close. At once: taking GLFW and the driver down over
+// a dead connection could only add lines of theirs.
 void endIfDisplayLost() {
 #if KIT_WAYLAND
     std::string why;
@@ -127,8 +143,12 @@ void endIfDisplayLost() {
 }  // namespace
 
 void DesktopPlatform::pollEvents() {
+    if (glfw.framing) return;  // a frame run from inside the poll (onRefresh)
     ++glfw.polls;
+    glfw.polling = true;
+    glfw.pollStarted = now();
     glfwPollEvents();
+    glfw.polling = false;
     restoreSize();
     endIfDisplayLost();
 }
@@ -149,6 +169,9 @@ void listenToInput(GLFWwindow* w) {
     glfwSetWindowMaximizeCallback(w, onMaximize);
     glfwSetWindowIconifyCallback(w, onIconify);
     glfwSetDropCallback(w, onDrop);
+#if defined(__APPLE__)
+    glfwSetWindowRefreshCallback(w, onRefresh);
+#endif
     // Seeded from the server once; from then on only events move them, in their order.
     glfwGetWindowPos(w, &glfw.windowX, &glfw.windowY);
     glfwSetWindowPosCallback(w, onWindowPos);

@@ -51,6 +51,9 @@ struct Glfw {
     Size size, sizeBefore, restoredSize;
     long polls = 0, resizedInPoll = -1;
     bool restoreSize = false;  // to ask for restoredSize after this poll
+    // Inside glfwPollEvents since pollStarted; running a frame from inside it.
+    bool polling = false, framing = false;
+    double pollStarted = 0;
 };
 extern Glfw glfw;
 
@@ -89,5 +92,7 @@ public:
 
 // input.cpp: the window's input callbacks, from the cursor position the window opened with.
 void listenToInput(GLFWwindow* window);
+// window.cpp: GLFW started for the window, once for its life; false with why where it cannot.
+bool startGlfw(std::string& whyNot);
 
 }  // namespace kit::desktop

@@ -28,7 +28,10 @@ namespace {
 
 void onGlfwError(int, const char* description) { lastGlfwError = description ? description : ""; }
 
-// Once for the window's life: the probe, which ran before, must not share GLFW's connection.
+}  // namespace
+
+// Once for the window's life. A probe in a child process, which ran before, must not share
+// GLFW's connection; macOS's, in this process, starts it for the window.
 bool startGlfw(std::string& whyNot) {
     if (glfw.started) return true;
     openStandardStreams();  // before the X connection can be given fd 2
@@ -47,6 +50,8 @@ bool startGlfw(std::string& whyNot) {
     glfw.started = true;
     return true;
 }
+
+namespace {
 
 // What the window's context is for: the GL renderer, showing CPU images, or nothing.
 enum class ContextFor { Renderer, Images, None };

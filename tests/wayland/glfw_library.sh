@@ -24,29 +24,8 @@ case_links_with_either() {
 }
 
 case_runs_on_either() {
+  local glfw end xwin=
   start_weston input  # Xvfb too, where the X11 run's window goes
-  # On X11, the system's GLFW: the window found by its process, Escape sent to it.
-  env -u WAYLAND_DISPLAY "${launch[@]}" KIT_DRAW_PATH="$DRAW_PATH" "$SKETCH" \
-    </dev/null >"$work/sketch.out" 2>"$work/sketch.err" &
-  sketch_pid=$!
-  local end=$(($(now_ms) + DEADLINE * 1000)) xwin=
-  until [ -n "$xwin" ]; do
-    alive || fail "on X11 the sketch ended before showing a window"
-    [ "$(now_ms)" -lt "$end" ] || fail "on X11 the sketch showed no window"
-    xwin=$(xdotool search --onlyvisible --pid "$sketch_pid" 2>/dev/null | head -n 1) || true
-    [ -n "$xwin" ] || sleep 0.02
-  done
-  local glfw
-  glfw=$(awk '/libglfw/ { print $NF; exit }' "/proc/$sketch_pid/maps")
-  [ "$(realpath "$glfw")" = "$(realpath "$(system_glfw)")" ] || fail "on X11 the sketch runs on $glfw"
-  xdotool key --window "$xwin" a key --window "$xwin" Escape
-  local saved_weston=$weston_pid
-  weston_pid=  # the X11 window is no weston's to wait for
-  wait_exit
-  weston_pid=$saved_weston
-  [ "$exit_status" -eq 0 ] || fail "on X11 with the system's GLFW: exit status $exit_status, want 0"
-  note "on X11 with $(basename "$(realpath "$glfw")"): a key and Escape, status 0"
-
   # On Wayland, GLFW's Wayland build.
   start_sketch
   glfw=$(awk '/libglfw/ { print $NF; exit }' "/proc/$sketch_pid/maps")
@@ -57,6 +36,30 @@ case_runs_on_either() {
   wait_exit
   [ "$exit_status" -eq 0 ] || fail "on Wayland with GLFW's Wayland build: exit status $exit_status, want 0"
   note "on Wayland with GLFW's Wayland build: a press's circle, a key and Escape, status 0"
+
+  # Then, the keys being sent to a window of its own, not to the one with X's focus:
+  # on X11, the system's GLFW: the window found by its process, Escape sent to it.
+  env -u WAYLAND_DISPLAY "${launch[@]}" KIT_DRAW_PATH="$DRAW_PATH" "$SKETCH" \
+    </dev/null >"$work/sketch.out" 2>"$work/sketch.err" &
+  sketch_pid=$!
+  end=$(($(now_ms) + DEADLINE * 1000))
+  until [ -n "$xwin" ]; do
+    alive || fail "on X11 the sketch ended before showing a window"
+    [ "$(now_ms)" -lt "$end" ] || fail "on X11 the sketch showed no window"
+    xwin=$(xdotool search --onlyvisible --pid "$sketch_pid" 2>/dev/null | head -n 1) || true
+    [ -n "$xwin" ] || sleep 0.02
+  done
+  glfw=$(awk '/libglfw/ { print $NF; exit }' "/proc/$sketch_pid/maps")
+  [ "$(realpath "$glfw")" = "$(realpath "$(system_glfw)")" ] || fail "on X11 the sketch runs on $glfw"
+  # The window may be gone before Escape's release is sent to it: xdotool's complaint then is
+  # no failure, the sketch's ending says how it went.
+  xdotool key --window "$xwin" a key --window "$xwin" Escape 2>/dev/null || true
+  local saved_weston=$weston_pid
+  weston_pid=  # the X11 window is no weston's to wait for
+  wait_exit
+  weston_pid=$saved_weston
+  [ "$exit_status" -eq 0 ] || fail "on X11 with the system's GLFW: exit status $exit_status, want 0"
+  note "on X11 with $(basename "$(realpath "$glfw")"): a key and Escape, status 0"
 }
 
 run_case

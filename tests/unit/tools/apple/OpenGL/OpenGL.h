@@ -1,0 +1,1 @@
+// A stand-in for Apple's header, for macos_calls.sh's preprocessing alone.
