@@ -20,8 +20,8 @@ WEB_DIST_BUILD=${WEB_DIST_BUILD:-$DIST_BUILD-web}
 # What the three builds and the packages need, as the Makefile's targets install it.
 if command -v apt-get >/dev/null; then
   tools/ensure-packages.sh cmake g++ make gzip git console-setup-linux libglfw3-dev libgl-dev libx11-dev \
-    libxext-dev libxrandr-dev dpkg-dev file python3 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-    python3-glad nsis zip emscripten binaryen nodejs node-acorn
+    libxext-dev libxrandr-dev libwayland-dev dpkg-dev file python3 g++-mingw-w64-x86-64-posix \
+    binutils-mingw-w64-x86-64 python3-glad nsis zip emscripten binaryen nodejs node-acorn
 fi
 
 version=$(sed -n 's/^project(circles VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
