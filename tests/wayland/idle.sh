@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The CPU path at idle on Wayland is what a machine without a GPU gets: its frames go to weston
-# through shared memory, with no GL driver in the process and no thread beyond the band pool's,
-# which on two cores is one. The X11 build's bar, through MIT-SHM, is two threads in all; a
-# frame through a GL texture loaded the driver and held seven.
+# The CPU path at idle on Wayland, asked for (cpu) or as a machine without a GPU gets it (auto,
+# the probe's child having found llvmpipe and taken the driver with it): its frames go to
+# weston through shared memory, with no GL driver in the process and no thread beyond the band
+# pool's, which on two cores is one. The X11 build's bar, through MIT-SHM, is two threads in
+# all; frames through a GL texture loaded the driver and held seven.
 source "$(dirname "$0")/lib.sh"
 
 CORES=2
