@@ -76,7 +76,7 @@ GLFWwindow* createWindow(Size size, bool fullscreen, ContextFor context, std::st
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     // No alpha in the window's pixels: a Wayland compositor takes a buffer's alpha at its word,
     // and blending leaves it short of opaque wherever a circle is drawn.
-    if (windowSystem() != WindowSystem::X11) glfwWindowHint(GLFW_ALPHA_BITS, 0);
+    if (!KIT_X11 || windowSystem() != WindowSystem::X11) glfwWindowHint(GLFW_ALPHA_BITS, 0);
     GLFWmonitor* monitor = fullscreen ? glfwGetPrimaryMonitor() : nullptr;
     lastGlfwError.clear();
     GLFWwindow* w = glfwCreateWindow(size.width, size.height, "", monitor, nullptr);
