@@ -7,14 +7,15 @@
 //
 // What each gives, and lacks:
 //
-//                 desktop, X11    desktop, GLFW   macOS           Windows         web
-//                                 only (Wayland)
-//   folder        kit/desktop     kit/desktop,    kit/desktop     kit/windows     kit/web
-//                                 KIT_X11=OFF
+//                 desktop, X11    desktop,        macOS           Windows         web
+//                                 Wayland
+//   folder        kit/desktop     kit/desktop     kit/desktop     kit/windows     kit/web
 //   window        GLFW            GLFW            GLFW            Win32           a <canvas>
-//   GL path       GL 2.1          GL 2.1          GL 2.1          GL 2.1, WGL     WebGL 1
-//   CPU images    X11: MIT-SHM,   a GL texture    a GL texture    a GDI DIB       putImageData
-//                 else XPutImage  (present_gl)    (present_gl)    section
+//   GL path       GL 2.1          GL 2.1, at the  GL 2.1          GL 2.1, WGL     WebGL 1
+//                                 compositor's
+//                                 frame callbacks
+//   CPU images    X11: MIT-SHM,   wl_shm          a GL texture    a GDI DIB       putImageData
+//                 else XPutImage  (present_wl)    (present_gl)    section
 //   GL probe      in a child      in a child      in process      in process      a scratch
 //                 (probeForks)    (probeForks)                                    canvas
 //   setting       KIT_DRAW_PATH   KIT_DRAW_PATH   KIT_DRAW_PATH   KIT_DRAW_PATH   ?renderer=
@@ -35,6 +36,9 @@
 //   (3) a threaded module's, up to KIT_WEB_MAX_THREADS, started once for the page.
 //   (4) frames from a timer while Windows' own loop moves or sizes the window.
 //   (5) the layout's character for a printable key; named keys (Backspace, arrows) by place.
+// The desktop's X11 and Wayland parts are used where GLFW runs on that system (one binary for
+// either GLFW library); a build without them (KIT_X11, KIT_WAYLAND off) shows CPU images
+// through a GL texture and reads keys through GLFW, as macOS does.
 // None has touch beyond a browser's pointers, gamepads, more than one window or full screen
 // toggled while running. "1 line, 1": one line on stderr, exit status 1.
 //

@@ -1,12 +1,16 @@
-// The desktop platform, on GLFW, with X11 where the build has it (KIT_X11) and through GLFW
-// alone elsewhere (Wayland, macOS): the primitives core runs the window and the frame over.
+// The desktop platform, on GLFW: the primitives core runs the window and the frame over. Its
+// X11 parts (KIT_X11) are used where GLFW runs on X11 and its Wayland parts (KIT_WAYLAND) where
+// GLFW runs on Wayland, found at run time (native.h), so one binary runs on either GLFW
+// library; elsewhere (macOS) it stands on GLFW and GL alone.
 // What it gives and lacks on each is core/platform.h's table. It picks no renderer itself:
 // core chooses from what the probe learns (gl_probe.h), and the window is opened for
 // gl/render_gl2 in its context, or for core's rasterizer's images, which a presenter shows.
 //
 // One concern a file: window.cpp (the window opened for GL or for CPU images, its sizes, the
-// swap, the display's rate), present_x11.cpp and present_gl.cpp (the CPU images shown through
-// X11, or through a GL texture), gl_probe.cpp (what the display's OpenGL is, asked in a child
+// swap, the display's rate), present_x11.cpp, present_wl.cpp and present_gl.cpp (the CPU
+// images shown through X11, through wl_shm, or through a GL texture), native.cpp (GLFW's X11
+// and Wayland handles, looked up at run time), wayland.cpp (the compositor's frame callbacks,
+// its loss, libwayland's lines), gl_probe.cpp (what the display's OpenGL is, asked in a child
 // process), input.cpp (callbacks to events, the stop request), keys_x11.cpp, keys_glfw.cpp,
 // layout_x11.cpp and layout_glfw.cpp (the key tables, the current layout), clock.cpp (the
 // clock and the pacing sleep), signals.cpp, cores.cpp (the cores the process may use),

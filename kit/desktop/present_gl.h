@@ -1,8 +1,9 @@
-// Shows frames drawn on the CPU in a GLFW window through its OpenGL context, where there is no
-// X11 to put them to (macOS, Wayland): each frame one texture upload (GL_BGRA, the image's
-// own layout) and one quad over the window through a program that only samples it, without
-// blending, then the swap. Any OpenGL from 2.0 on does it, software ones included; on
-// llvmpipe a fixed-function quad would cost half as much again as the program's.
+// Shows frames drawn on the CPU in a GLFW window through its OpenGL context, where there is
+// neither X11 nor Wayland to put them to (macOS, a build without them): each frame one texture
+// upload (GL_BGRA, the image's own layout) and one quad over the window through a program that
+// only samples it, without blending, then the swap. Any OpenGL from 2.0 on does it, software
+// ones included; on llvmpipe a fixed-function quad would cost half as much again as the
+// program's.
 //
 // The caller draws into the image that frame() hands out, then present() shows it. The image
 // follows the size it is asked for. Pixels are 0xAARRGGBB in a native uint32_t, top row first.
