@@ -89,8 +89,10 @@ case_package_contents() {
     size=$(file -b "$root/usr/share/icons/hicolor/${n}x$n/apps/circles.png")
     [[ $size == "PNG image data, $n x $n,"* ]] || fail "the ${n}x$n icon is $size"
   done
-  # Linked against what Debian 12 has, found by dpkg-shlibdeps: GLFW among them.
-  grep -q 'libglfw3 (>= ' <<<"$(dpkg-deb -f "$DEB" Depends)" || fail "Depends names no versioned libglfw3: $(dpkg-deb -f "$DEB" Depends)"
+  # Linked against what Debian 12 has, found by dpkg-shlibdeps: GLFW among them, from either of
+  # Debian's builds of it, since the program finds X11's and Wayland's parts at run time.
+  grep -q 'libglfw3 (>= [0-9.]*) | libglfw3-wayland (>= ' <<<"$(dpkg-deb -f "$DEB" Depends)" ||
+    fail "Depends does not take GLFW from either library: $(dpkg-deb -f "$DEB" Depends)"
   note "$(echo "$want" | wc -l) files; Depends: $(dpkg-deb -f "$DEB" Depends)"
 }
 
