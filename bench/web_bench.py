@@ -3,11 +3,14 @@
 the page draws with the CPU rasterizer), printed:
 
   side by side in one run, alternating, Chromium pinned to two cores (taskset): the sketch's
-  page on the CPU path with its threaded module (cross-origin isolated) and with its single-
-  threaded one, the page on WebGL (renderer=gpu, SwiftShader), and a plain canvas 2D page of
-  our own drawing the same frame with ctx.arc (bench/canvas-page/); for each, frames per
-  second from requestAnimationFrame timestamps and the CPU of Chromium's whole process tree
-  over the same seconds, with 100, 1000 and 3000 circles;
+  release page (page/, as a visitor gets it, never the test page with its hooks) on the CPU
+  path with its threaded module (cross-origin isolated) and with its single-threaded one, the
+  page on WebGL (renderer=gpu, SwiftShader), and a plain canvas 2D page of our own drawing the
+  same frame with ctx.arc (bench/canvas-page/); for each, frames per second from
+  requestAnimationFrame timestamps taken by a script the driver runs in the page (nothing the
+  page itself does each frame), and the CPU of Chromium's whole process tree over the same
+  seconds, with 100, 1000 and 3000 circles, added by one script of presses handed to the kit
+  as its pointer listener hands them (what they draw checked once on the test page);
   the single-threaded module's frame in parts under node (web_frame_parts.cpp, built with the
   page's compiler and libraries): the sketch's update, whose all-pairs contact rule is nearly
   all of it, and the rasterizer on one thread, on the same seeded frames, and the share of
@@ -37,10 +40,13 @@ CANVAS_PAGE = os.path.join(ROOT, "bench", "canvas-page")
 TICKS = os.sysconf("SC_CLK_TCK")
 
 # name, folder, query, cross-origin isolated
+# The sketch's pages are the release page, as a visitor gets it: the test page formats its whole
+# draw list as text every frame (thousands of lines at 3000 circles), which the canvas page
+# would not be measured against.
 PAGES = [
-    ("sketch, CPU, threads", browser.TEST_PAGE, "", True),
-    ("sketch, CPU, one thread", browser.TEST_PAGE, "", False),
-    ("sketch, WebGL (SwiftShader)", browser.TEST_PAGE, "renderer=gpu", True),
+    ("sketch, CPU, threads", browser.PAGE, "", True),
+    ("sketch, CPU, one thread", browser.PAGE, "", False),
+    ("sketch, WebGL (SwiftShader)", browser.PAGE, "renderer=gpu", True),
     ("canvas 2D, ctx.arc", CANVAS_PAGE, None, False),
 ]
 
@@ -87,13 +93,18 @@ def measure(page, seconds):
     return fps, cpu
 
 
-def add_circles(page, count):
-    """Real presses, spread on a grid over the canvas, made while frames are held (a slow
-    frame would otherwise pace every press)."""
-    page.hold(0)
-    for i in range(count):
-        page.press(40 + (i * 97) % 944, 40 + (i * 61) % 688)
-    page.hold(-1)
+def press_grid(count):
+    """Presses spread on a grid over the canvas, as the canvas page places its circles: a
+    script for the page that hands each press, down then up, to the kit as its pointer
+    listener does (window units), all between two frames. The release page has no hook to
+    hold its frames, and presses driven one by one from outside would each wait for a frame."""
+    return (f"(function(){{for(var i=0;i<{count};++i){{var x=40+(i*97)%944,y=40+(i*61)%688;"
+            "Module._kit_web_mouse(0,x,y,0,1);Module._kit_web_mouse(1,x,y,0,1);}})()")
+
+
+def started(page):
+    return page.evaluate("typeof Module == 'object' && !!Module.calledRun && "
+                         "document.getElementById('status').hidden")
 
 
 def run_page(entry, count, cores, seconds):
@@ -105,11 +116,9 @@ def run_page(entry, count, cores, seconds):
         if canvas:
             browser.wait_for(lambda: page.evaluate("circles.length") == count, "the canvas page")
         else:
-            browser.wait_for(lambda: page.frames() > 0, "the first frame")
-            page.seed(1)
-            add_circles(page, count)
-            browser.wait_for(lambda: len(browser.parse_frame_list(page.frame_list())[1]) > 2 * count,
-                             "the circles")
+            browser.wait_for(lambda: started(page), "the first frame")
+            page.evaluate(press_grid(count))
+            browser.after_animation_frames(page, 3)  # the presses' circles drawn
         measure(page, 1.0)  # settle
         return measure(page, seconds)
     finally:
@@ -123,6 +132,21 @@ def side_by_side(cores, rounds, seconds, counts):
             for entry in PAGES:
                 results[(entry[0], n)].append(run_page(entry, n, cores, seconds))
     return results
+
+
+def check_presses(count):
+    """The presses' script on the test page, whose draw list shows what they gave: every press
+    a circle (a disc and its core at least), or the release page's figures mean nothing."""
+    page = browser.Page(browser.TEST_PAGE, isolated=False)
+    try:
+        browser.wait_for(lambda: page.frames() > 0, "the first frame")
+        page.evaluate(press_grid(count))
+        browser.after_animation_frames(page, 3)
+        shapes = len(browser.parse_frame_list(page.frame_list())[1])
+    finally:
+        page.close()
+    if shapes <= 2 * count:
+        raise RuntimeError(f"{count} presses drew {shapes} shapes: not a circle each")
 
 
 def first_frame_ms(isolated, runs=5):
@@ -199,6 +223,7 @@ def main():
         t = first_frame_ms(isolated)
         print(f"navigation start to first frame, {module} module: median {t[len(t) // 2]:.0f} ms, "
               f"worst {t[-1]:.0f} ms over {len(t)} loads (target < 1000 ms)")
+    check_presses(max(counts))
     results = side_by_side(args.cores, args.rounds, args.seconds, counts)
     where = f"pinned to cores {args.cores}" if args.cores else f"on all {os.cpu_count()} cores"
     print(f"side by side, {where}, {args.rounds} alternating rounds of {args.seconds:.0f} s "
