@@ -111,6 +111,8 @@ bool prepareLine(const Shape& s, const Target& t, Item& it) {
     it.line.length = length;
     it.line.reach = 0.5f * t.lineWidth + 0.5f;
     it.line.cover = std::min(t.lineWidth, 1.0f);
+    it.line.beyond = length + 0.5f;
+    it.line.most = std::min(length, 1.0f);
     // The strip's reach: half a pixel beyond each end, half the width and half a pixel either side.
     double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
     for (double along : {-0.5, double(length) + 0.5})

@@ -121,17 +121,21 @@ struct BandPath {
         return S::min(S::sub(S::splat(0.5f), S::sub(best, apothem)), S::splat(1));
     }
 
-    // A line pixel's coverage from its offset (px, py) from the line's start.
-    static KIT_ROW_INLINE F lineCoverage(const Item& it, F px, F py) {
-        const F zero = S::splat(0), halfPixel = S::splat(0.5f);
-        const F along = S::add(S::mul(px, S::splat(it.line.ux)), S::mul(py, S::splat(it.line.uy)));
+    // A line pixel's coverage across the strip from its offset (px, py) from the line's start.
+    static KIT_ROW_INLINE F acrossCoverage(const Item& it, F px, F py) {
         const F across = S::add(S::mul(px, S::splat(-it.line.uy)), S::mul(py, S::splat(it.line.ux)));
-        const F inLength = S::sub(S::min(S::add(along, halfPixel), S::splat(it.line.length)),
-                                  S::max(S::sub(along, halfPixel), zero));
-        const F a = S::min(S::max(inLength, zero), S::splat(1));
-        const F c =
-            S::min(S::max(S::sub(S::splat(it.line.reach), S::abs(across)), zero), S::splat(it.line.cover));
-        return S::mul(a, c);
+        return S::min(S::max(S::sub(S::splat(it.line.reach), S::abs(across)), S::splat(0)), S::splat(it.line.cover));
+    }
+
+    // A line pixel's coverage: across the strip, times the part of the pixel's width along it
+    // that lies within the line's length. That part is 1 exactly wherever the pixel's centre
+    // lies half a pixel or more inside both ends (along + 1/2 >= 1 and (length + 1/2) - along
+    // >= 1 in floats), so that rows there may skip it and draw the same pixels.
+    static KIT_ROW_INLINE F lineCoverage(const Item& it, F px, F py) {
+        const F along = S::add(S::mul(px, S::splat(it.line.ux)), S::mul(py, S::splat(it.line.uy)));
+        const F inLength = S::min(S::min(S::add(along, S::splat(0.5f)), S::sub(S::splat(it.line.beyond), along)),
+                                  S::splat(it.line.most));
+        return S::mul(S::max(inLength, S::splat(0)), acrossCoverage(it, px, py));
     }
 
     // The level a pixel is blended at: 0, left as it is, where the shape does not reach it.
@@ -450,9 +454,16 @@ struct BandPath {
         const float invUx = ux != 0 ? 1 / ux : 0, invNx = nx != 0 ? 1 / nx : 0;
         uint32_t* base = b.pixels + size_t(y0) * b.stride;
         const F half = S::splat(0.5f), start = S::splat(x0), alpha = S::splat(it.alpha01);
+        bool within = false;  // every pixel of these rows inside both ends: no length term
         auto levels = [&](F column, F py) {
-            return levelsOf(lineCoverage(it, S::sub(S::add(column, half), start), py), alpha);
+            const F px = S::sub(S::add(column, half), start);
+            return levelsOf(within ? acrossCoverage(it, px, py) : lineCoverage(it, px, py), alpha);
         };
+        // Along the line, the centres a float's error (a few units in the last place of the
+        // coordinates) short of where its length term would be 1: a margin well beyond that.
+        const float margin =
+            (fabsf(x0) + fabsf(it.y) + len + float(width) + float(b.height)) * (1.0f / 65536) + (1.0f / 256);
+        const float innerFrom = 0.5f + margin, innerTo = (it.line.beyond - 1.0f) - margin;
         for (int y = first; y < end; y += W) {
             const F py = S::sub(S::add(S::lanesFrom(y), half), S::splat(it.y));
             Reach r{S::splat(-1e30f), S::splat(1e30f)};
@@ -468,6 +479,16 @@ struct BandPath {
                 for (int i = int(from); i < int(to); ++i)
                     S::blendLevels(rows + i, levels(float(i), py), it.source);
             } else {
+                Reach inner{S::splat(-1e30f), S::splat(1e30f)};
+                within = innerFrom < innerTo;
+                if (within) {
+                    slab(inner, ux, invUx, S::mul(py, S::splat(uy)), innerFrom, innerTo);
+                    // Every row's run [from, to) has its pixels' centres within (lo, hi), or none.
+                    const F firstPx = S::sub(S::add(from, half), start), lastPx = S::sub(S::sub(to, half), start);
+                    const M ok = S::both(S::less(inner.lo, firstPx), S::less(lastPx, inner.hi));
+                    const M empty = S::atLeast(from, to);
+                    within = (S::bits(ok) | S::bits(empty)) == (1ull << W) - 1;
+                }
                 runs(rows, b.stride, rowsHere, {from, to, py}, width, it.source, levels);
             }
         }

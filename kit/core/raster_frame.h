@@ -26,9 +26,10 @@ struct Item {
         int sides, normals;
     };
     // Unit direction and length; reach, the half width plus half a pixel, and cover, the most
-    // it covers a pixel (both 1 for the one-unit strip).
+    // it covers a pixel (both 1 for the one-unit strip); beyond, length + 1/2, and most, the
+    // most of a pixel's width that lies within the length (1, or a shorter line's length).
     struct Line {
-        float ux, uy, length, reach, cover;
+        float ux, uy, length, reach, cover, beyond, most;
     };
     union {  // the one of `kind`
         Disc disc;
