@@ -77,7 +77,19 @@ bool grab(Window win, Image& img) {
     windowGone = false;
     if (!XGetWindowAttributes(dpy, win, &wa) || windowGone || wa.map_state != IsViewable) return false;
     win = framesWindow(win, wa);
-    if (wa.visual->c_class != TrueColor) return false;
+    if (wa.visual->c_class != TrueColor) {
+        // A colour-mapped window whose true-colour child is not made yet: the program maps
+        // it after its own window, so until then no frame is shown, as in a window not yet
+        // drawn in. Waits go on, rather than taking the window for gone.
+        img.takenNs = realtimeNs();
+        img.w = wa.width;
+        img.h = wa.height;
+        img.rgb.assign(size_t(img.w) * img.h * 3, 0);
+        img.masks[0] = 0xff0000;
+        img.masks[1] = 0xff00;
+        img.masks[2] = 0xff;
+        return true;
+    }
     XImage* xi = XGetImage(dpy, win, 0, 0, wa.width, wa.height, AllPlanes, ZPixmap);
     XSync(dpy, False);
     if (!xi || windowGone) {

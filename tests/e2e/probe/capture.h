@@ -30,7 +30,8 @@ struct Image {
 // How far a channel's mask lies from bit 0.
 int maskShift(unsigned long mask);
 
-// The frame the window shows; false when the window is gone, not viewable or not true-colour.
+// The frame the window shows (black where a colour-mapped window has no true-colour child yet);
+// false when the window is gone or not viewable.
 bool grab(Window win, Image& img);
 
 }  // namespace probe
