@@ -161,12 +161,19 @@ struct BandPath {
 
     // ---- many lanes: a shape's pending pixels, whatever their rows --------------------------
 
+    // A polygon's edges a radian and their count, in lanes: made once a shape, as the
+    // compiler may otherwise redo the conversion and the division for every register.
+    struct EdgeScale {
+        F perRadian, sides;
+        explicit EdgeScale(int n) : perRadian(S::splat(float(n / 6.283185307179586))), sides(S::splat(float(n))) {}
+    };
+
     // The two edges each lane's pixel lies nearest, the first's index plus one: from the pixel's angle
     // about the centre in edges, good to 1e-5 radians where an edge spans at least 2 pi / 4096.
     // The nearest edge is the one whose span holds the angle, or, within a float's rounding of
     // the boundary, its neighbour there; an estimate within a quarter edge of the angle has
     // both on the same side of its nearer half.
-    static KIT_ROW_INLINE auto nearestTwo(F px, F dy, int sides) {
+    static KIT_ROW_INLINE auto nearestTwo(F px, F dy, const EdgeScale& e) {
         const F ax = S::abs(px), ay = S::abs(dy);
         const F a = S::div(S::min(ax, ay), S::max(S::max(ax, ay), S::splat(1e-30f)));
         const F s = S::mul(a, a);
@@ -178,8 +185,7 @@ struct BandPath {
         t = S::select(S::greater(ay, ax), S::sub(S::splat(1.5707963f), t), t);
         t = S::select(S::less(px, S::splat(0)), S::sub(S::splat(3.1415927f), t), t);
         t = S::select(S::less(dy, S::splat(0)), S::sub(S::splat(6.2831853f), t), t);
-        t = S::min(S::max(S::mul(t, S::splat(float(sides / 6.283185307179586))), S::splat(0)),
-                   S::splat(float(sides)));
+        t = S::min(S::max(S::mul(t, e.perRadian), S::splat(0)), e.sides);
         // Edges floor(t - 1/2) and the next; the table holds edge -1 before the first and
         // edge `sides` after the last.
         return S::truncated(S::add(t, S::splat(0.5f)));
@@ -199,10 +205,13 @@ struct BandPath {
 
     // The nearest edge's p . n for each lane: the greater of the two nearest the pixel's
     // angle, the same float as the climb's. `normals` as Item's, with edge -1 before them.
-    static KIT_ROW_INLINE F nearestReach(const float* normals, int sides, F px, F dy) {
+    static KIT_ROW_INLINE F nearestReach(const float* normals, const EdgeScale& e, F px, F dy) {
         F n[4];
-        S::pairsFrom(normals - 2, nearestTwo(px, dy, sides), n);
+        S::pairsFrom(normals - 2, nearestTwo(px, dy, e), n);
         return S::max(S::add(S::mul(px, n[0]), S::mul(dy, n[1])), S::add(S::mul(px, n[2]), S::mul(dy, n[3])));
+    }
+    static KIT_ROW_INLINE F nearestReach(const float* normals, int sides, F px, F dy) {
+        return nearestReach(normals, EdgeScale(sides), px, dy);
     }
 
     // Each lane's pixel of a pending word: its offset from the band's first pixel, and its
@@ -228,14 +237,15 @@ struct BandPath {
         if (p.count == 0) return;
         p.pad(W);
         const F apothem = S::splat(it.disc.apothem), alpha = S::splat(it.alpha01);
+        const EdgeScale edges(it.disc.sides);
         int i = 0;
         // Two registers at a time, their chains side by side: no two pending pixels are the same.
         for (; i + 2 * W <= p.count; i += 2 * W) {
             Lane a, b;
             lanesAt(p.at + i, rows, it.x, it.y, a);
             lanesAt(p.at + i + W, rows, it.x, it.y, b);
-            const F bestA = nearestReach(normals, it.disc.sides, a.px, a.dy),
-                    bestB = nearestReach(normals, it.disc.sides, b.px, b.dy);
+            const F bestA = nearestReach(normals, edges, a.px, a.dy),
+                    bestB = nearestReach(normals, edges, b.px, b.dy);
             const auto pixelsA = S::gather(rows.base, a.offsets), pixelsB = S::gather(rows.base, b.offsets);
             const auto outA = S::blendLevels(pixelsA, levelsOf(discCoverage(bestA, apothem), alpha), it.source),
                        outB = S::blendLevels(pixelsB, levelsOf(discCoverage(bestB, apothem), alpha), it.source);
@@ -248,7 +258,7 @@ struct BandPath {
         for (; i < p.count; i += W) {
             Lane l;
             lanesAt(p.at + i, rows, it.x, it.y, l);
-            const F best = nearestReach(normals, it.disc.sides, l.px, l.dy);
+            const F best = nearestReach(normals, edges, l.px, l.dy);
             blendPending(rows.base, l.offsets, levelsOf(discCoverage(best, apothem), alpha), it.source,
                          lesser(W, p.count - i));
         }
@@ -352,7 +362,9 @@ struct BandPath {
         alignas(64) int32_t from[W], to[W], fullFrom[W], fullTo[W];
     };
 
-    static KIT_OUT_OF_LINE void discRows(const Item& it, int y, int width, DiscRows& r) {
+    // Inline although it serves many pixels: its two calls a block of rows cost more out of
+    // line than their copies do.
+    static KIT_ROW_INLINE void discRows(const Item& it, int y, int width, DiscRows& r) {
         const F dy = S::sub(S::add(S::lanesFrom(y), S::splat(0.5f)), S::splat(it.y)), dy2 = S::mul(dy, dy);
         const F w = S::splat(float(width)), x = S::splat(it.x);
         const F reach = S::sqrt(S::sub(S::splat(it.disc.outer2), dy2));
@@ -391,7 +403,8 @@ struct BandPath {
             DiscRows rows, coreRows;
             discRows(it, y, width, rows);
             discRows(core ? *core : it, y, width, coreRows);  // read only where there is a core
-            for (int j = 0, rowsHere = lesser(W, end - y); j < rowsHere; ++j) {
+            const int rowsHere = lesser(W, end - y);
+            for (int j = 0; j < rowsHere; ++j) {
                 const float dy = (y + j) + 0.5f - it.y;
                 const int from = rows.from[j], to = rows.to[j], fullFrom = rows.fullFrom[j],
                           fullTo = rows.fullTo[j];
