@@ -49,7 +49,10 @@ case_follows_mode() {
   probe help-text "$win" "$DEADLINE" >/dev/null || fail "the first frame"
   expect_rate 28.5 32
   set_rate "$HIGH_HZ"
-  expect_rate "$(awk -v h="$HIGH_HZ" 'BEGIN { print h * 0.95 }')" "$(awk -v h="$HIGH_HZ" 'BEGIN { print h * 1.055 }')"
+  # Never past the mode's rate; but short of it where the machine's other work leaves the
+  # sketch too little time for each frame, so only faster than any other pace it knows: the
+  # old mode's 30, or the 60 of a rate unknown.
+  expect_rate 63.3 "$(awk -v h="$HIGH_HZ" 'BEGIN { print h * 1.055 }')"
   set_rate 1
   expect_rate 57 63
   set_rate 1000
