@@ -33,6 +33,8 @@
 #include <math.h>
 #include <stdint.h>
 
+#include "core/raster_frame.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #if defined(__wasm_simd128__)
@@ -174,24 +176,26 @@ struct Sse2Spans {
     }
     // Each lane times k, for products below 2^24: exact in floats, which SSE2 multiplies four
     // at a time where its integers take two.
+#if defined(__wasm_simd128__)
+    static I mulInts(I v, int k) { return I(wasm_i32x4_mul(v128_t(v), wasm_i32x4_splat(k))); }
+#else
     static I mulInts(I v, int k) { return truncated(_mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(float(k)))); }
+#endif
     static F sqrt(F v) { return _mm_sqrt_ps(v); }
-    // Toward zero, and to the nearest (halves to even), for values an int holds. The browser's
-    // SSE2 converts lane by lane through a library call; its own SIMD converts at once.
-    static I truncated(F v) {
+    // Toward zero, and to the nearest (halves to even), for values an int holds.
 #if defined(__wasm_simd128__)
-        return I(wasm_i32x4_trunc_sat_f32x4(v128_t(v)));
+    // The browser's SSE2 converts lane by lane through a library call, and its own saturating
+    // conversion costs a run of checks. Every value converted here lies within 2^22 (images
+    // are narrower than kWidestLanesStride, levels at most 255), where a sum with 1.5 * 2^23
+    // is that value rounded to even, as a whole number in the float's low bits.
+    static_assert(raster::kWidestLanesStride <= 1 << 22, "coordinates within 2^22");
+    static v128_t wholeInLowBits(F v) { return wasm_f32x4_add(v128_t(v), wasm_f32x4_splat(12582912.0f)); }
+    static I truncated(F v) { return rounded(F(wasm_f32x4_trunc(v128_t(v)))); }
+    static I rounded(F v) { return I(wasm_i32x4_sub(wholeInLowBits(v), wasm_i32x4_splat(0x4B400000))); }
 #else
-        return _mm_cvttps_epi32(v);
+    static I truncated(F v) { return _mm_cvttps_epi32(v); }
+    static I rounded(F v) { return _mm_cvtps_epi32(v); }  // the current rounding: to even
 #endif
-    }
-    static I rounded(F v) {
-#if defined(__wasm_simd128__)
-        return I(wasm_i32x4_trunc_sat_f32x4(wasm_f32x4_nearest(v128_t(v))));
-#else
-        return _mm_cvtps_epi32(v);  // the current rounding: to even
-#endif
-    }
     static F fromInts(I v) { return _mm_cvtepi32_ps(v); }
     static void storeInts(int32_t* out, I v) { _mm_storeu_si128(reinterpret_cast<I*>(out), v); }
 
@@ -286,9 +290,16 @@ struct Sse2Spans {
     // pixel is to be left as it is.
     static KIT_ROW_INLINE I blendLevels(I d, F levels, uint32_t source) {
         const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+#if defined(__wasm_simd128__)
+        // Each pixel's alpha from the low half of its lane, in all four of its 16-bit channels.
+        const v128_t a = wholeInLowBits(levels);
+        const __m128i alo = __m128i(wasm_i8x16_shuffle(a, a, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5)),
+                      ahi = __m128i(wasm_i8x16_shuffle(a, a, 8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+#else
         const __m128i a = rounded(levels);
         const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(a, a), _mm_packs_epi32(a, a));
         const __m128i alo = _mm_unpacklo_epi32(pairs, pairs), ahi = _mm_unpackhi_epi32(pairs, pairs);
+#endif
         const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(int(source)), zero);
         auto scale = [&](__m128i v, __m128i k) {
             v = _mm_mullo_epi16(v, k);
