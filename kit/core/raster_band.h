@@ -165,23 +165,31 @@ struct BandPath {
     // compiler may otherwise redo the conversion and the division for every register.
     struct EdgeScale {
         F perRadian, sides;
-        explicit EdgeScale(int n) : perRadian(S::splat(float(n / 6.283185307179586))), sides(S::splat(float(n))) {}
+        bool few;  // edges wide enough for the short estimate of the angle
+        explicit EdgeScale(int n)
+            : perRadian(S::splat(float(n / 6.283185307179586))), sides(S::splat(float(n))), few(n <= 256) {}
     };
 
     // The two edges each lane's pixel lies nearest, the first's index plus one: from the pixel's angle
-    // about the centre in edges, good to 1e-5 radians where an edge spans at least 2 pi / 4096.
-    // The nearest edge is the one whose span holds the angle, or, within a float's rounding of
-    // the boundary, its neighbour there; an estimate within a quarter edge of the angle has
-    // both on the same side of its nearer half.
+    // about the centre in edges. The nearest edge is the one whose span holds the angle, or,
+    // within a float's rounding of the boundary, its neighbour there; an estimate within a
+    // quarter edge of the angle has both on the same side of its nearer half, so any such
+    // estimate gives the same pixels. The long one is good to 1e-5 radians, a quarter of an
+    // edge of 2 pi / 4096; the short one to 0.0034, a seventh of one of 2 pi / 256.
     static KIT_ROW_INLINE auto nearestTwo(F px, F dy, const EdgeScale& e) {
         const F ax = S::abs(px), ay = S::abs(dy);
         const F a = S::div(S::min(ax, ay), S::max(S::max(ax, ay), S::splat(1e-30f)));
-        const F s = S::mul(a, a);
-        F t = S::add(S::mul(s, S::splat(0.0208351f)), S::splat(-0.0851330f));
-        t = S::add(S::mul(s, t), S::splat(0.1801410f));
-        t = S::add(S::mul(s, t), S::splat(-0.3302995f));
-        t = S::add(S::mul(s, t), S::splat(0.9998660f));
-        t = S::mul(a, t);  // atan(a), a in [0, 1]
+        F t;  // atan(a), a in [0, 1]
+        if (e.few) {
+            t = S::mul(a, S::sub(S::splat(1.0547f), S::mul(a, S::splat(0.2660f))));
+        } else {
+            const F s = S::mul(a, a);
+            t = S::add(S::mul(s, S::splat(0.0208351f)), S::splat(-0.0851330f));
+            t = S::add(S::mul(s, t), S::splat(0.1801410f));
+            t = S::add(S::mul(s, t), S::splat(-0.3302995f));
+            t = S::add(S::mul(s, t), S::splat(0.9998660f));
+            t = S::mul(a, t);
+        }
         t = S::select(S::greater(ay, ax), S::sub(S::splat(1.5707963f), t), t);
         t = S::select(S::less(px, S::splat(0)), S::sub(S::splat(3.1415927f), t), t);
         t = S::select(S::less(dy, S::splat(0)), S::sub(S::splat(6.2831853f), t), t);

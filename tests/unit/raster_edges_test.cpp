@@ -68,7 +68,7 @@ std::vector<Point> pointsFor(int sides) {
 TEST(RasterNearestEdge, TheTwoEdgesNearestTheAngleHoldTheClimbsEdge) {
 #if defined(__SSE2__)
     using Lanes = kit::BandPath<kit::Sse2Spans>;
-    for (int sides : {3, 4, 5, 6, 7, 8, 9, 12, 20, 31, 64, 100, 255, 300, 1000, 2047, 4096}) {
+    for (int sides : {3, 4, 5, 6, 7, 8, 9, 12, 20, 31, 64, 100, 255, 256, 257, 300, 1000, 2047, 4096}) {
         const std::vector<float> table = normalsWithNeighbours(sides);
         const float* normals = table.data() + 2;  // edge 0
         const std::vector<Point> points = pointsFor(sides);

@@ -61,7 +61,7 @@ inline kit::Shape randomLine(Numbers& r, float x0, float x1, float y0, float y1,
 inline std::vector<Frame> frames() {
     std::vector<Frame> out;
     Numbers r(20240611);
-    for (int sides : {3, 4, 5, 7, 20, 64, 300, 1000, 4096}) {
+    for (int sides : {3, 4, 5, 7, 20, 64, 100, 256, 300, 1000, 4096}) {
         Frame f{"discs-" + std::to_string(sides), {}, 640, 480};
         f.list.background = {20, 40, 60, 255};
         for (int k = 0; k < 40; ++k)
