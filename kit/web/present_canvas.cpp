@@ -1,6 +1,7 @@
 #include "web/present_canvas.h"
 
 #include <emscripten.h>
+#include <wasm_simd128.h>
 
 #include <cstdint>
 #include <new>
@@ -37,8 +38,17 @@ EM_JS(void, putImage, (const uint8_t* rgba, int width, int height), {
 
 // 0xAARRGGBB words into the R, G, B, A bytes ImageData wants, opaque: the canvas is, and an
 // alpha short of 255 would have the browser unpremultiply colours that are not premultiplied.
+// Four pixels a step, as a byte shuffle: the loop runs over the whole window every frame, and
+// this file is built for size, which leaves a plain loop pixel by pixel.
 void toRgba(uint32_t* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
+    const v128_t opaque = wasm_i32x4_splat(int32_t(0xFF000000u));
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const v128_t v = wasm_v128_load(p + i);
+        wasm_v128_store(p + i, wasm_v128_or(wasm_i8x16_shuffle(v, v, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
+                                            opaque));
+    }
+    for (; i < n; ++i) {
         const uint32_t v = p[i];
         p[i] = 0xFF000000u | (v & 0x0000FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
     }
