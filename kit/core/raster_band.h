@@ -175,15 +175,17 @@ struct BandPath {
     // within a float's rounding of the boundary, its neighbour there; an estimate within a
     // quarter edge of the angle has both on the same side of its nearer half, so any such
     // estimate gives the same pixels. The long one is good to 1e-5 radians, a quarter of an
-    // edge of 2 pi / 4096; the short one to 0.0034, a seventh of one of 2 pi / 256.
+    // edge of 2 pi / 4096; the short one, from a ratio good to 12 bits, to 0.0038, a sixth of
+    // one of 2 pi / 256.
     static KIT_ROW_INLINE auto nearestTwo(F px, F dy, const EdgeScale& e) {
         const F ax = S::abs(px), ay = S::abs(dy);
-        const F a = S::div(S::min(ax, ay), S::max(S::max(ax, ay), S::splat(1e-30f)));
-        F t;  // atan(a), a in [0, 1]
+        const F low = S::min(ax, ay), high = S::max(S::max(ax, ay), S::splat(1e-30f));
+        F t;  // atan(a), a = low / high in [0, 1]
         if (e.few) {
+            const F a = S::roughDiv(low, high);
             t = S::mul(a, S::sub(S::splat(1.0547f), S::mul(a, S::splat(0.2660f))));
         } else {
-            const F s = S::mul(a, a);
+            const F a = S::div(low, high), s = S::mul(a, a);
             t = S::add(S::mul(s, S::splat(0.0208351f)), S::splat(-0.0851330f));
             t = S::add(S::mul(s, t), S::splat(0.1801410f));
             t = S::add(S::mul(s, t), S::splat(-0.3302995f));

@@ -165,6 +165,13 @@ struct Sse2Spans {
     static F select(M m, F a, F b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
 #endif
     static F div(F a, F b) { return _mm_div_ps(a, b); }
+    // a / b to 12 bits or better, where an estimate serves: the rounding of the reciprocal
+    // differs between CPUs. The browser has no reciprocal and divides.
+#if defined(__wasm_simd128__)
+    static F roughDiv(F a, F b) { return _mm_div_ps(a, b); }
+#else
+    static F roughDiv(F a, F b) { return _mm_mul_ps(a, _mm_rcp_ps(b)); }
+#endif
     static I loadInts(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const I*>(p)); }
     static void storePixels(uint32_t* p, I v) { _mm_storeu_si128(reinterpret_cast<I*>(p), v); }
     static I splatInt(int v) { return _mm_set1_epi32(v); }
@@ -342,6 +349,7 @@ struct Avx2Spans {
     static F where(M m, F v) { return _mm256_and_ps(m, v); }
     static F select(M m, F a, F b) { return _mm256_blendv_ps(b, a, m); }
     static F div(F a, F b) { return _mm256_div_ps(a, b); }
+    static F roughDiv(F a, F b) { return _mm256_mul_ps(a, _mm256_rcp_ps(b)); }
     static I loadInts(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const I*>(p)); }
     static void storePixels(uint32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<I*>(p), v); }
     static I splatInt(int v) { return _mm256_set1_epi32(v); }
@@ -501,6 +509,7 @@ struct Avx512Spans {
     static F where(M m, F v) { return _mm512_maskz_mov_ps(m, v); }
     static F select(M m, F a, F b) { return _mm512_mask_blend_ps(m, b, a); }
     static F div(F a, F b) { return _mm512_div_ps(a, b); }
+    static F roughDiv(F a, F b) { return _mm512_mul_ps(a, _mm512_rcp14_ps(b)); }
     static I loadInts(const uint32_t* p) { return _mm512_loadu_si512(p); }
     static void storePixels(uint32_t* p, I v) { _mm512_storeu_si512(p, v); }
     static I splatInt(int v) { return _mm512_set1_epi32(v); }
