@@ -355,11 +355,11 @@ struct BandPath {
         return S::select(S::less(v, width), S::max(v, S::splat(-1.0f)), width);
     }
     static KIT_ROW_INLINE F pixelsFrom(F centreBound, F width) {
-        const F v = clampedLanes(centreBound, width), i = S::fromInts(S::truncated(v));
+        const F v = clampedLanes(centreBound, width), i = S::towardZero(v);
         return S::max(S::add(i, S::where(S::less(i, v), S::splat(1))), S::splat(0));
     }
     static KIT_ROW_INLINE F pixelsUntil(F centreBound, F width) {
-        const F v = clampedLanes(centreBound, width), i = S::fromInts(S::truncated(v));
+        const F v = clampedLanes(centreBound, width), i = S::towardZero(v);
         const F next = S::add(S::sub(i, S::where(S::greater(i, v), S::splat(1))), S::splat(1));
         return S::min(S::max(next, S::splat(0)), width);
     }

@@ -106,6 +106,8 @@ struct PlainSpans {
     using I = int32_t;
     static I truncated(F v) { return I(v); }
     static F fromInts(I v) { return float(v); }
+    // Toward zero as a whole float, for values an int holds.
+    static F towardZero(F v) { return float(I(v)); }
     static void storeInts(int32_t* out, I v) { *out = v; }
 
     static void fill(uint32_t* p, int n, uint32_t value) {
@@ -204,6 +206,11 @@ struct Sse2Spans {
     static I rounded(F v) { return _mm_cvtps_epi32(v); }  // the current rounding: to even
 #endif
     static F fromInts(I v) { return _mm_cvtepi32_ps(v); }
+#if defined(__wasm_simd128__)
+    static F towardZero(F v) { return F(wasm_f32x4_trunc(v128_t(v))); }
+#else
+    static F towardZero(F v) { return fromInts(truncated(v)); }  // SSE2 rounds only through ints
+#endif
     static void storeInts(int32_t* out, I v) { _mm_storeu_si128(reinterpret_cast<I*>(out), v); }
 
     // Each lane's pixel, base[offsets[lane]], and back.
@@ -363,6 +370,7 @@ struct Avx2Spans {
     static F sqrt(F v) { return _mm256_sqrt_ps(v); }
     static I truncated(F v) { return _mm256_cvttps_epi32(v); }
     static F fromInts(I v) { return _mm256_cvtepi32_ps(v); }
+    static F towardZero(F v) { return _mm256_round_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
     static void storeInts(int32_t* out, I v) { _mm256_storeu_si256(reinterpret_cast<I*>(out), v); }
 
     static I gather(const uint32_t* base, const int32_t* offsets) {
@@ -523,6 +531,7 @@ struct Avx512Spans {
     static F sqrt(F v) { return _mm512_sqrt_ps(v); }
     static I truncated(F v) { return _mm512_cvttps_epi32(v); }
     static F fromInts(I v) { return _mm512_cvtepi32_ps(v); }
+    static F towardZero(F v) { return _mm512_roundscale_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
     static void storeInts(int32_t* out, I v) { _mm512_storeu_si512(out, v); }
     static void storeFloats(float* out, F v) { _mm512_storeu_ps(out, v); }
 
