@@ -13,7 +13,8 @@ the page draws with the CPU rasterizer), printed:
   as its pointer listener hands them (what they draw checked once on the test page);
   the single-threaded module's frame in parts under node (web_frame_parts.cpp, built with the
   page's compiler and libraries): the sketch's update, whose all-pairs contact rule is nearly
-  all of it, and the rasterizer on one thread, on the same seeded frames, and the share of
+  all of it, and the rasterizer on one thread, on seeded frames of circles pressed on the same
+  grid as the pages' (the scene the pages draw), and the share of
   the two that the update takes: where that share is large, the contact rule, not the
   drawing, bounds the frame;
   page load to first frame (navigation start to the end of the first frame's work), per module;

@@ -1,6 +1,9 @@
 // The page's frame in parts, as its single-threaded module does the work: the sketch's update
 // (its all-pairs contact rule nearly all of it at these counts) and the rasterizer on one
-// thread through WebAssembly SIMD, timed on the same seeded frames, run under node. Built and
+// thread through WebAssembly SIMD, timed on the same seeded frames, run under node. The
+// circles are pressed where web_bench.py presses them on the page, on its grid, and given the
+// seconds it has run for, so that the scene is the page's: its chain of lines is
+// short, where circles pressed at random would chain lines across the whole window. Built and
 // run by web_bench.py with the page's own compiler and libraries; one line a circle count:
 //   N circles: update U ms, raster R ms (medians of K frames)
 #include <algorithm>
@@ -32,7 +35,9 @@ int main(int argc, char** argv) {
     std::vector<uint32_t> image(size_t(bench::kWidth) * bench::kHeight);
     for (int n : counts) {
         ofApp app;
-        bench::startSketch(app, 1234 + n, n);
+        bench::startSketch(app, 1234 + n, 0);
+        for (int i = 0; i < n; ++i) app.mousePressed(40 + (i * 97) % 944, 40 + (i * 61) % 688, 0);
+        for (int frame = 0; frame < 300; ++frame) kit::advanceFrame(app);  // as the page has run
         std::vector<double> update, raster;
         for (int frame = 0; frame <= 60; ++frame) {  // frame 0 warms up
             const double t0 = bench::wallMs();

@@ -351,8 +351,9 @@ struct BandPath {
     // pixelFrom and pixelUntil a lane a row, in floats: every bound is a whole number no
     // further out than the image's edge.
     static KIT_ROW_INLINE F clampedLanes(F centreBound, F width) {
-        const F v = S::sub(centreBound, S::splat(0.5f));
-        return S::select(S::less(v, width), S::max(v, S::splat(-1.0f)), width);
+        // A lane the shape misses may bring a NaN: it comes out -1 on every path alike (min
+        // and max give their second operand there), and its row is emptied after.
+        return S::min(S::max(S::sub(centreBound, S::splat(0.5f)), S::splat(-1.0f)), width);
     }
     static KIT_ROW_INLINE F pixelsFrom(F centreBound, F width) {
         const F v = clampedLanes(centreBound, width), i = S::towardZero(v);
