@@ -307,8 +307,9 @@ struct Sse2Spans {
 #if defined(__wasm_simd128__)
         // Each pixel's alpha from the low half of its lane, in all four of its 16-bit channels.
         const v128_t a = wholeInLowBits(levels);
-        const __m128i alo = __m128i(wasm_i8x16_shuffle(a, a, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5)),
-                      ahi = __m128i(wasm_i8x16_shuffle(a, a, 8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+        const __m128i alo = __m128i(wasm_i8x16_shuffle(a, a, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+        const __m128i ahi =
+            __m128i(wasm_i8x16_shuffle(a, a, 8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
 #else
         const __m128i a = rounded(levels);
         const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(a, a), _mm_packs_epi32(a, a));

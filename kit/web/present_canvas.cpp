@@ -45,8 +45,8 @@ void toRgba(uint32_t* p, size_t n) {
     size_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const v128_t v = wasm_v128_load(p + i);
-        wasm_v128_store(p + i, wasm_v128_or(wasm_i8x16_shuffle(v, v, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
-                                            opaque));
+        const v128_t rgba = wasm_i8x16_shuffle(v, v, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        wasm_v128_store(p + i, wasm_v128_or(rgba, opaque));
     }
     for (; i < n; ++i) {
         const uint32_t v = p[i];
