@@ -184,7 +184,7 @@ struct Sse2Spans {
         return _mm_srli_epi32(v, Bits);
     }
     // Each lane times k, for products below 2^24: exact in floats, which SSE2 multiplies four
-    // at a time where its integers take two.
+    // at a time where its integers take two; the browser's SIMD multiplies the integers.
 #if defined(__wasm_simd128__)
     static I mulInts(I v, int k) { return I(wasm_i32x4_mul(v128_t(v), wasm_i32x4_splat(k))); }
 #else
