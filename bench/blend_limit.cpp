@@ -126,7 +126,9 @@ bool limitAvailable(LimitIsa isa) {
     switch (isa) {
         case LimitIsa::Sse2: return kBlendBandSse2;
         case LimitIsa::Avx2: return kBlendBandAvx2 && __builtin_cpu_supports("avx2");
-        case LimitIsa::Avx512: return kBlendBandAvx512 && __builtin_cpu_supports("avx512bw");
+        case LimitIsa::Avx512:
+            return kBlendBandAvx512 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                   __builtin_cpu_supports("avx512vl");
     }
 #endif
     return isa == LimitIsa::Sse2 && kBlendBandSse2;
