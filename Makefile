@@ -157,10 +157,11 @@ test-e2e:
 	$(call CTEST,$(BUILD),e2e)
 	$(call CTEST,$(GLFW_BUILD),e2e)
 
-# The pages from the page's build; the tests, the reference frames and the driver from the
-# desktop build's.
+# The pages and the page's rasterizer digests from the page's build; the tests, the reference
+# frames and the driver from the desktop build's.
 test-web: web-build
 	$(ENSURE) $(TESTS_PACKAGES) $(XVFB_PACKAGES)
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target raster_digests
 	@$(CONFIGURE_X11)
 	@cmake --build $(BUILD) -j $(JOBS) --target web_tier
 	$(call CTEST,$(BUILD),web)
