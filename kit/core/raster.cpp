@@ -89,6 +89,11 @@ bool prepareDisc(const Shape& s, Storage& st, const Target& t, Item& it) {
     it.x = s.at.x;
     it.y = s.at.y;
     it.disc.apothem = static_cast<float>(r * p.apothemPerRadius);
+    // A polygon within 1/32 of a pixel of the circle halfway between its apothem and its
+    // radius (the sketch's, all of them) has its fringe from that circle: a square root
+    // rather than a search for the nearest edge, which is most of a fringe pixel's cost.
+    const double stray = (r - double(it.disc.apothem)) / 2;
+    it.disc.round = stray <= 1.0 / 32 ? static_cast<float>(r - stray) : 0.0f;
     const double inner = double(it.disc.apothem) - 0.5, outer = r + 0.5;
     it.disc.inner2 = inner > 0 ? float(inner * inner) : -1.0f;
     it.disc.outer2 = float(outer * outer);

@@ -116,10 +116,12 @@ struct BandPath {
 
     // ---- coverage -------------------------------------------------------------------------
 
-    // A disc pixel's coverage from p . n of its nearest edge, `best`.
-    static KIT_ROW_INLINE F discCoverage(F best, F apothem) {
-        return S::min(S::sub(S::splat(0.5f), S::sub(best, apothem)), S::splat(1));
+    // A disc pixel's coverage from p . n of its nearest edge, `best`, or from its distance to
+    // the centre where the fringe follows a circle, `edge` then the circle's radius.
+    static KIT_ROW_INLINE F discCoverage(F best, F edge) {
+        return S::min(S::sub(S::splat(0.5f), S::sub(best, edge)), S::splat(1));
     }
+    static KIT_ROW_INLINE F roundReach(F px, F dy) { return S::sqrt(S::add(S::mul(px, px), S::mul(dy, dy))); }
 
     // A line pixel's coverage across the strip from its offset (px, py) from the line's start.
     static KIT_ROW_INLINE F acrossCoverage(const Item& it, F px, F py) {
@@ -149,7 +151,16 @@ struct BandPath {
     // the last one's; `edge` carries the climb's start from row to row.
     static KIT_ROW_INLINE void fringeRun(const Item& it, const float* normals, uint32_t* row, int from,
                                          int to, float dy, int& edge) {
-        const F apothem = it.disc.apothem, alpha = it.alpha01;
+        const F alpha = it.alpha01;
+        if (it.disc.round > 0) {
+            for (int i = from; i < to; ++i) {
+                const float px = i + 0.5f - it.x;
+                S::blendLevels(row + i, levelsOf(discCoverage(roundReach(px, dy), it.disc.round), alpha),
+                               it.source);
+            }
+            return;
+        }
+        const F apothem = it.disc.apothem;
         for (int i = from; i < to; ++i)
             S::blendLevels(
                 row + i,
@@ -242,23 +253,27 @@ struct BandPath {
         S::storeInts(l.offsets, S::addInts(x, S::mulInts(row, rows.stride)));
     }
 
+    // Each lane's coverage from p . n of its nearest edge, or where the fringe follows a
+    // circle, from its distance to the centre.
     static KIT_OUT_OF_LINE void flushFringe(const Item& it, const float* normals, Pending& p,
                                             const BandRows& rows) {
         if (p.count == 0) return;
         p.pad(W);
-        const F apothem = S::splat(it.disc.apothem), alpha = S::splat(it.alpha01);
+        const bool round = it.disc.round > 0;
+        const F edge = S::splat(round ? it.disc.round : it.disc.apothem), alpha = S::splat(it.alpha01);
         const EdgeScale edges(it.disc.sides);
         int i = 0;
-        // Two registers at a time, their chains side by side: no two pending pixels are the same.
-        for (; i + 2 * W <= p.count; i += 2 * W) {
+        // Two registers at a time, their chains side by side (no two pending pixels are the
+        // same); a root's chain is short enough without.
+        for (; !round && i + 2 * W <= p.count; i += 2 * W) {
             Lane a, b;
             lanesAt(p.at + i, rows, it.x, it.y, a);
             lanesAt(p.at + i + W, rows, it.x, it.y, b);
             const F bestA = nearestReach(normals, edges, a.px, a.dy),
                     bestB = nearestReach(normals, edges, b.px, b.dy);
             const auto pixelsA = S::gather(rows.base, a.offsets), pixelsB = S::gather(rows.base, b.offsets);
-            const auto outA = S::blendLevels(pixelsA, levelsOf(discCoverage(bestA, apothem), alpha), it.source),
-                       outB = S::blendLevels(pixelsB, levelsOf(discCoverage(bestB, apothem), alpha), it.source);
+            const auto outA = S::blendLevels(pixelsA, levelsOf(discCoverage(bestA, edge), alpha), it.source),
+                       outB = S::blendLevels(pixelsB, levelsOf(discCoverage(bestB, edge), alpha), it.source);
             alignas(64) uint32_t out[2 * W];
             S::store(out, outA);
             S::store(out + W, outB);
@@ -268,8 +283,8 @@ struct BandPath {
         for (; i < p.count; i += W) {
             Lane l;
             lanesAt(p.at + i, rows, it.x, it.y, l);
-            const F best = nearestReach(normals, edges, l.px, l.dy);
-            blendPending(rows.base, l.offsets, levelsOf(discCoverage(best, apothem), alpha), it.source,
+            const F best = round ? roundReach(l.px, l.dy) : nearestReach(normals, edges, l.px, l.dy);
+            blendPending(rows.base, l.offsets, levelsOf(discCoverage(best, edge), alpha), it.source,
                          lesser(W, p.count - i));
         }
         p.count = 0;

@@ -20,9 +20,10 @@ struct Item {
     float x, y;  // Disc: centre. Line: start. Glyph: left and top of the snapped cell.
     // Squared radii within which every pixel is fully covered (inner2, or -1) and from which
     // none is (outer2); `sides` edges whose unit normals start at normals[normals], edge -1
-    // before them and edge `sides` (0 again) after.
+    // before them and edge `sides` (0 again) after. `round`: the radius of the circle the
+    // fringe follows where the polygon keeps close to it, or 0 where its edges show.
     struct Disc {
-        float apothem, inner2, outer2;
+        float apothem, inner2, outer2, round;
         int sides, normals;
     };
     // Unit direction and length; reach, the half width plus half a pixel, and cover, the most

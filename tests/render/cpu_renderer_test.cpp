@@ -94,7 +94,8 @@ TEST(CpuRenderer, SketchFramesMatchBothGlRenderers) {
         EXPECT_LE(vsFine.worstEdge, edge_tolerance::kWorstVs16) << "seed " << seed;
         EXPECT_LT(vsFine.meanEdge, edge_tolerance::kMeanVs16) << "seed " << seed;
         EXPECT_LT(vsCoarse.meanEdge, edge_tolerance::kMeanVs4) << "seed " << seed;
-        // The two renderers evaluate the same coverage, so their edges stay close too.
+        // The two renderers evaluate the same coverage but where the CPU takes a disc's edge
+        // from its circle, a few levels at most: their edges stay close too.
         EXPECT_LE(vsCoverage.worstEdge, 8) << "seed " << seed;
         EXPECT_LT(vsCoverage.meanEdge, 0.5) << "seed " << seed;
     }

@@ -1,6 +1,7 @@
 // Frames that reach every branch of the rasterizer's row code: discs from a third of a pixel
-// to past the image at resolutions from 3 up, cores over their discs, lines at slopes all the
-// way round and on exact pixel centres, glyphs, and images narrower than a register. Built
+// to past the image at resolutions from 3 up, drawn round and by their edges, cores over
+// their discs, lines at slopes all the way round and on exact pixel centres, glyphs, and
+// images narrower than a register. Built
 // from integer arithmetic alone (the coordinates are exact binary fractions), so every
 // architecture makes the same lists.
 #pragma once
@@ -72,6 +73,17 @@ inline std::vector<Frame> frames() {
             const float shrink = r.between(0.2f, 0.98f);
             f.list.shapes.push_back(under);
             f.list.shapes.push_back(disc(under.at.x, under.at.y, under.radius * shrink, sides, r.colour()));
+        }
+        if (sides >= 100) {
+            // Too large to draw round: the polygon's own edges, the rim across the image on
+            // the axes and the diagonals, where the angle's estimate is at its worst.
+            const int big = sides * sides / 40, q = big * 181 / 256;  // q / big ~ 1 / sqrt 2
+            const int at[8][2] = {{-big, 0}, {big, 0}, {0, -big}, {0, big}, {-q, -q}, {q, -q}, {-q, q}, {q, q}};
+            for (const auto& a : at) {
+                const float dx = r.between(-150, 150), dy = r.between(-150, 150);
+                f.list.shapes.push_back(disc(320 + float(a[0]) + dx, 240 + float(a[1]) + dy, float(big), sides,
+                                             r.colour()));
+            }
         }
         out.push_back(f);
     }

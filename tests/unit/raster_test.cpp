@@ -68,21 +68,40 @@ double polygonDistance(double cx, double cy, double r, int sides, int x, int y) 
     return d;
 }
 
+// The same from the circle halfway between the polygon's apothem and its radius.
+double circleDistance(double cx, double cy, double r, int sides, int x, int y) {
+    return std::hypot(x + 0.5 - cx, y + 0.5 - cy) - r * (1 + std::cos(kPi / sides)) / 2;
+}
+
 // The GL program's coverage: half a pixel plus the pixel centre's distance inside the
-// polygon, clamped, and nothing from radius + 0.5 out, even beside a sharp vertex.
+// polygon, clamped, and nothing from radius + 0.5 out, even beside a sharp vertex. A polygon
+// within 1/32 of a pixel of that circle takes its distance from the circle instead; the cases
+// either side of that line are drawn where the two distances differ by several levels.
 TEST(Raster, DiscCoverageIsHalfAPixelPlusTheDistanceInside) {
     struct Case {
         double cx, cy, r;
         int sides;
+        bool round;
     };
-    for (const Case& c : {Case{50.25, 40.5, 20.3, 100}, Case{49.5, 40.75, 30.7, 6}, Case{50, 40, 25.2, 3}}) {
-        const Image img = draw(listOf({disc(float(c.cx), float(c.cy), float(c.r), c.sides)}), 100, 80);
+    const Case cases[] = {
+        {50.25, 40.5, 20.3, 100, true},  {140.25, 130.5, 121.5, 100, true}, {140.5, 140.25, 129, 100, false},
+        {49.5, 40.75, 30.7, 6, false},   {50, 40, 25.2, 3, false},
+    };
+    for (const Case& c : cases) {
+        const int width = int(2 * c.cx), height = int(2 * c.cy);
+        const Image img = draw(listOf({disc(float(c.cx), float(c.cy), float(c.r), c.sides)}), width, height);
         int interior = 0, edge = 0, outside = 0;
+        double gap = 0;  // the most the other distance would change a pixel, in levels
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x) {
-                const double d = polygonDistance(c.cx, c.cy, c.r, c.sides, x, y);
+                const double polygon = polygonDistance(c.cx, c.cy, c.r, c.sides, x, y),
+                             circle = circleDistance(c.cx, c.cy, c.r, c.sides, x, y);
+                const double d = c.round ? circle : polygon;
                 const bool beyond = std::hypot(x + 0.5 - c.cx, y + 0.5 - c.cy) >= c.r + 0.5;
                 const double coverage = beyond ? 0 : std::clamp(0.5 - d, 0.0, 1.0);
+                if (!beyond)
+                    gap = std::max(gap, 255 * std::fabs(std::clamp(0.5 - polygon, 0.0, 1.0) -
+                                                         std::clamp(0.5 - circle, 0.0, 1.0)));
                 if (coverage == 1) {
                     ++interior;
                     ASSERT_EQ(img.at(x, y), rgb(255, 255, 255)) << c.sides << " sides, " << x << ", " << y;
@@ -92,12 +111,15 @@ TEST(Raster, DiscCoverageIsHalfAPixelPlusTheDistanceInside) {
                 } else {
                     ++edge;
                     ASSERT_NEAR(img.red(x, y), 255 * coverage, 1.0)
-                        << c.sides << " sides, " << x << ", " << y << " at distance " << d;
+                        << c.sides << " sides, radius " << c.r << ", " << x << ", " << y << " at distance " << d;
                 }
             }
         EXPECT_GT(interior, 500) << c.sides << " sides";
         EXPECT_GT(edge, 100) << c.sides << " sides";
         EXPECT_GT(outside, 1000) << c.sides << " sides";
+        if (c.r > 100) {
+            EXPECT_GT(gap, 3) << "radius " << c.r << ": the two distances should tell apart";
+        }
     }
 }
 
