@@ -112,7 +112,7 @@ else
 TEST_TIERS = test-unit
 endif
 
-.PHONY: run build bench clean web web-build windows test dist test-dist $(TEST_TIERS)
+.PHONY: run build bench bench-web clean web web-build windows test dist test-dist $(TEST_TIERS)
 # One target at a time: each drives CMake and ctest on every core itself, and tiers share
 # folders.
 .NOTPARALLEL:
@@ -223,7 +223,7 @@ endif
 # First on two cores, as a small machine has them: the X server and the benchmark both held
 # to them, llvmpipe told so; then on the whole machine; then the real program's CPU use with
 # the X server's, from outside; then the Windows build under Wine beside the Linux build, on
-# the same two cores.
+# the same two cores; last the page's row (bench-web).
 bench:
 	$(ENSURE) $(BENCH_PACKAGES)
 	@$(CONFIGURE_RUN)
@@ -238,6 +238,15 @@ bench:
 	@tests/windows/boot-prefix.sh $(abspath $(WINDOWS_RUN_BUILD))/wine/bench >/dev/null
 	bench/windows_row.sh $(abspath $(RUN_BUILD))/bench/frame_cost $(abspath $(WINDOWS_RUN_BUILD))/bench/frame_cost.exe \
 	  $(abspath $(WINDOWS_RUN_BUILD))/wine/bench
+	@$(MAKE) --no-print-directory bench-web
+
+# The page's row: the release page's two modules in headless Chromium beside a canvas 2D page
+# drawing the same frame, on two cores, and the single-threaded module's frame in parts under
+# node (bench/web_bench.py); the browser driver goes into the run build's folder.
+bench-web: web-build
+	@tests/web/install-driver.sh $(abspath $(RUN_BUILD))/web-node >/dev/null
+	$(WEB_ENV) SKETCH_WEB_BUILD=$(abspath $(WEB_BUILD)) SKETCH_NODE_MODULES=$(abspath $(RUN_BUILD))/web-node/node_modules \
+	  bench/web_bench.py --cores 0,1
 
 # The page's two modules: one thread, and threads (a second build, its pages beside the first's).
 web-build:
