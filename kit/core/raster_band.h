@@ -264,7 +264,8 @@ struct BandPath {
         const EdgeScale edges(it.disc.sides);
         int i = 0;
         // Two registers at a time, their chains side by side (no two pending pixels are the
-        // same); a root's chain is short enough without.
+        // same). A round disc's chain, one square root, gains little from it, and one loop
+        // the fewer keeps the page's module small.
         for (; !round && i + 2 * W <= p.count; i += 2 * W) {
             Lane a, b;
             lanesAt(p.at + i, rows, it.x, it.y, a);

@@ -1,9 +1,8 @@
 // Frames that reach every branch of the rasterizer's row code: discs from a third of a pixel
 // to past the image at resolutions from 3 up, drawn round and by their edges, cores over
 // their discs, lines at slopes all the way round and on exact pixel centres, glyphs, and
-// images narrower than a register. Built
-// from integer arithmetic alone (the coordinates are exact binary fractions), so every
-// architecture makes the same lists.
+// images narrower than a register. Built from integer arithmetic alone (the coordinates are
+// exact binary fractions), so every architecture makes the same lists.
 #pragma once
 
 #include <cstdint>
