@@ -148,26 +148,17 @@ struct BandPath {
     // ---- one lane: pixel by pixel along each row --------------------------------------------
 
     // The fringe of one disc scanline, [from, to), each pixel's nearest edge climbed to from
-    // the last one's; `edge` carries the climb's start from row to row.
+    // the last one's (`edge` carries the climb's start from row to row), or its distance to
+    // the centre where the fringe follows a circle.
     static KIT_ROW_INLINE void fringeRun(const Item& it, const float* normals, uint32_t* row, int from,
                                          int to, float dy, int& edge) {
-        const F alpha = it.alpha01;
-        if (it.disc.round > 0) {
-            for (int i = from; i < to; ++i) {
-                const float px = i + 0.5f - it.x;
-                S::blendLevels(row + i, levelsOf(discCoverage(roundReach(px, dy), it.disc.round), alpha),
-                               it.source);
-            }
-            return;
+        const bool round = it.disc.round > 0;
+        const F alpha = it.alpha01, bound = round ? it.disc.round : it.disc.apothem;
+        for (int i = from; i < to; ++i) {
+            const float px = i + 0.5f - it.x;
+            const F best = round ? roundReach(px, dy) : nearestEdge(normals, it.disc.sides, px, dy, edge);
+            S::blendLevels(row + i, levelsOf(discCoverage(best, bound), alpha), it.source);
         }
-        const F apothem = it.disc.apothem;
-        for (int i = from; i < to; ++i)
-            S::blendLevels(
-                row + i,
-                levelsOf(
-                    discCoverage(nearestEdge(normals, it.disc.sides, i + 0.5f - it.x, dy, edge), apothem),
-                    alpha),
-                it.source);
     }
 
     // ---- many lanes: a shape's pending pixels, whatever their rows --------------------------
